@@ -61,6 +61,11 @@ std::string CheckedString(const DataTable& table, const std::string& key, const 
 }
 
 std::string ReadWholeFile(const std::filesystem::path& file) {
+  // A folder opens as a stream that reads as empty, which would blame its first key instead.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(file, ignored)) {
+    throw SceneDataError(fmt::format("{}: is a folder, not a data file", file.string()));
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) throw SceneDataError(fmt::format("{}: cannot be opened", file.string()));
   std::ostringstream text;

@@ -1,7 +1,7 @@
 #include "game/scenes/data/game_data.h"
 
 #include "engine/app/build_info.h"
-#include "game/progress/daily_challenge_data.h"
+#include "game/scenes/data/daily_challenge_list_data.h"
 #include "game/scenes/data/data_table.h"
 
 namespace game {
@@ -12,7 +12,7 @@ GameData LoadGameData(const std::filesystem::path& folder) {
   data.ui = ReadUiData(DataFile::Load(folder / "ui.toml").Root());
   data.tutorial = ReadTutorialPages(DataFile::Load(folder / "tutorial.toml").Root());
   data.skins = LoadSkinCatalog(folder / SkinCatalog::kFileName);
-  data.dailyChallenges = LoadDailyChallenges(folder / "daily_challenges.toml");
+  data.dailyChallenges = ReadDailyChallenges(DataFile::Load(folder / "daily_challenges.toml").Root());
   return data;
 }
 

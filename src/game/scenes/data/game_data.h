@@ -21,8 +21,8 @@ struct GameData {
   std::vector<DailyChallenge> dailyChallenges;
 };
 
-// Reads the files from `folder`. Throws SceneDataError (DailyChallengeDataError for the challenge
-// list) naming the file and the key (or line and column) of the first problem.
+// Reads the files from `folder`. Throws SceneDataError naming the file and the key (or line and
+// column) of the first problem.
 GameData LoadGameData(const std::filesystem::path& folder);
 
 // The source tree's data folder, where the game finds its data unless "game.data_dir" says otherwise.

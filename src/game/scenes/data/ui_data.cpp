@@ -81,6 +81,11 @@ UiTexts ReadTexts(DataTable table) {
   t.goal = table.String("goal");
   t.meme = table.String("meme");
   t.loading = table.String("loading");
+  t.shop = table.String("shop");
+  t.shopTitle = table.String("shop_title");
+  t.buy = table.String("buy");
+  t.daily = table.String("daily");
+  t.dailyTitle = table.String("daily_title");
   table.Finish();
   return t;
 }

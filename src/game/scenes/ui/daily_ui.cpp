@@ -1,11 +1,8 @@
 #include "game/scenes/ui/daily_ui.h"
 
-#include <spdlog/fmt/fmt.h>
-
 #include <string>
 #include <utility>
 
-#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -21,41 +18,17 @@
 #include "game/progress/challenge_btn_script.h"
 #include "game/scenes/assets/game_art.h"
 #include "game/scenes/data/ui_data.h"
+#include "game/scenes/ui/daily_content_stack.h"
 #include "game/scenes/ui/ui_kit.h"
 
 namespace game {
 namespace {
 
-// The theme's data has no daily challenge texts yet; these stay here until it does.
-constexpr const char* kDailyTitle = "DAILY CHALLENGES";
-constexpr const char* kDailyLabel = "DAILY";
 constexpr const char* kClaimName = "ClaimBtn";
 constexpr float kRowHeight = 230;
 constexpr float kRowGap = 26;
 constexpr int32_t kRows = 4;
 constexpr int32_t kCheckPixels = 160;
-
-// Stacks the content node's active children in rows from the top and names each row's claim button
-// after its row, so the rows of a rebuilt panel take the places (and names) of the old ones at once.
-class DailyContentStack : public engine::Component {
- public:
-  void Update() override {
-    int32_t row = 0;
-    for (engine::Transform* child : GetTransform().Children()) {
-      engine::GameObject& entry = child->Object();
-      if (!entry.ActiveSelf()) continue;
-      if (auto* rect = entry.GetComponent<engine::UiRect>()) {
-        rect->SetAnchor({0.5f, 1});
-        rect->SetPivot({0.5f, 1});
-        rect->SetAnchoredPosition({0, -static_cast<float>(row) * (kRowHeight + kRowGap)});
-      }
-      if (auto* button = entry.GetComponentInChildren<engine::UiButton>()) {
-        button->Object().SetName(fmt::format("{}{}", DailyButtonNames::kClaimPrefix, row));
-      }
-      ++row;
-    }
-  }
-};
 
 // A white tick on a green disc, the mark of a claimed reward.
 std::shared_ptr<engine::Sprite> PaintCheckIcon(engine::Color disc) {
@@ -114,11 +87,11 @@ void BuildDailyUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, Ma
   const float width = theme.layout.panelWidth;
   const float contentHeight = kRows * kRowHeight + (kRows - 1) * kRowGap;
   engine::GameObject& card = kit.Card("DailyCard", panel, {{0.5f, 0.5f}, {0, 0}, {width, contentHeight + 560}});
-  kit.Title("DailyTitle", card, {{0.5f, 1}, {0, -60}, {width - 80, 140}, {0.5f, 1}}, kDailyTitle,
+  kit.Title("DailyTitle", card, {{0.5f, 1}, {0, -60}, {width - 80, 140}, {0.5f, 1}}, theme.texts.dailyTitle,
             theme.fonts.heading * 0.68f, theme.colors.accent);
   engine::GameObject& content =
       kit.Node("ContentDailyChallenge", card, {{0.5f, 1}, {0, -230}, {width - 100, contentHeight}, {0.5f, 1}});
-  content.AddComponent<DailyContentStack>();
+  content.AddComponent<DailyContentStack>(kRowHeight + kRowGap);
   ui.screens.contentDailyChallenge = &content;
   ui.screens.objChallengeBtn = DailyEntryTemplate(theme, art.uiCoin, PaintCheckIcon(theme.colors.primary));
   ui.buttons.dailyClose = &kit.Button(DailyButtonNames::kClose, card, {{0.5f, 0}, {0, 130}, theme.layout.smallButton},
@@ -128,7 +101,7 @@ void BuildDailyUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, Ma
 void BuildDailyButton(UiKit& kit, engine::GameObject& title, MainUi& ui) {
   const UiData& theme = kit.Theme();
   ui.buttons.daily = &kit.Button(DailyButtonNames::kOpen, title, {{0.5f, 0}, {0, 130}, theme.layout.smallButton},
-                                 kDailyLabel, theme.colors.secondary);
+                                 theme.texts.daily, theme.colors.secondary);
 }
 
 }  // namespace game

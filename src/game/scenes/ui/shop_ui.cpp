@@ -12,11 +12,6 @@
 namespace game {
 namespace {
 
-// The theme's data has no shop texts yet; these stay here until it does.
-constexpr const char* kShopTitle = "BALL SHOP";
-constexpr const char* kShopLabel = "SHOP";
-constexpr const char* kBuyLabel = "BUY";
-
 using Handler = void (UIScript::*)();
 
 // The screen controller is made after the screens, so a shop button finds it when pressed.
@@ -58,7 +53,7 @@ void BuildBuyButton(UiKit& kit, engine::GameObject& card, const GameArt& art, Ma
   const engine::Vec2 size = theme.layout.button;
   ui.buttons.shopBuy = &kit.Button(MainButtonNames::kShopBuy, card, {{0.5f, 0}, {0, 330}, size}, "", theme.colors.primary);
   engine::GameObject& button = ui.buttons.shopBuy->Object();
-  kit.Title("BuyLabel", button, {{0, 0.5f}, {150, 4}, {260, size.y}}, kBuyLabel, theme.fonts.button, theme.colors.text);
+  kit.Title("BuyLabel", button, {{0, 0.5f}, {150, 4}, {260, size.y}}, theme.texts.buy, theme.fonts.button, theme.colors.text);
   kit.Picture("BuyCoinIcon", button, {{0.5f, 0.5f}, {20, 0}, {90, 90}}, art.uiCoin);
   ui.screens.txt_CoinPrice =
       &kit.Title("TxtCoinPrice", button, {{1, 0.5f}, {-150, 4}, {240, size.y}}, "", theme.fonts.button, theme.colors.accent);
@@ -74,7 +69,7 @@ void BuildShopUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, Mai
   kit.Dim(panel);
   const float width = theme.layout.panelWidth;
   engine::GameObject& card = kit.Card("ShopCard", panel, {{0.5f, 0.5f}, {0, 0}, {width, 1420}});
-  kit.Title("ShopTitle", card, {{0.5f, 1}, {0, -60}, {width - 80, 140}, {0.5f, 1}}, kShopTitle, theme.fonts.heading,
+  kit.Title("ShopTitle", card, {{0.5f, 1}, {0, -60}, {width - 80, 140}, {0.5f, 1}}, theme.texts.shopTitle, theme.fonts.heading,
             theme.colors.accent);
   BuildCoinBalance(kit, card, art, ui);
   BuildPager(kit, card, art, ui);
@@ -89,7 +84,7 @@ void BuildShopUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, Mai
 
 void BuildShopButton(UiKit& kit, engine::GameObject& title, MainUi& ui) {
   const UiData& theme = kit.Theme();
-  ui.buttons.shop = &kit.Button(MainButtonNames::kShop, title, {{0.5f, 0}, {0, 760}, theme.layout.smallButton}, kShopLabel,
+  ui.buttons.shop = &kit.Button(MainButtonNames::kShop, title, {{0.5f, 0}, {0, 760}, theme.layout.smallButton}, theme.texts.shop,
                                 theme.colors.secondary);
 }
 

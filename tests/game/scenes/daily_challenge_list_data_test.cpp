@@ -1,4 +1,4 @@
-#include "game/progress/daily_challenge_data.h"
+#include "game/scenes/data/daily_challenge_list_data.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <set>
 
 #include "engine/app/build_info.h"
+#include "game/scenes/data/data_table.h"
+#include "game/scenes/data/scene_data_error.h"
 
 namespace game {
 namespace {
@@ -30,15 +32,15 @@ std::filesystem::path ShippedFile() { return std::filesystem::path(engine::kSour
 
 std::string ErrorOf(const std::string& text) {
   try {
-    ParseDailyChallenges(text, kFile);
-  } catch (const DailyChallengeDataError& error) {
+    ReadDailyChallenges(DataFile::Parse(text, kFile).Root());
+  } catch (const SceneDataError& error) {
     return error.what();
   }
   return "(no error)";
 }
 
-TEST(DailyChallengeDataTest, ShippedListHasOneChallengeOfEachKindWithACoinReward) {
-  const std::vector<DailyChallenge> challenges = LoadDailyChallenges(ShippedFile());
+TEST(DailyChallengeListDataTest, ShippedListHasOneChallengeOfEachKindWithACoinReward) {
+  const std::vector<DailyChallenge> challenges = ReadDailyChallenges(DataFile::Load(ShippedFile()).Root());
   ASSERT_EQ(challenges.size(), 4u);
   std::set<DailyChallengeType> kinds;
   for (const DailyChallenge& challenge : challenges) {
@@ -54,14 +56,14 @@ TEST(DailyChallengeDataTest, ShippedListHasOneChallengeOfEachKindWithACoinReward
   EXPECT_EQ(challenges[0].CoinGet, 20);
 }
 
-TEST(DailyChallengeDataTest, ReadsEveryFieldInFileOrder) {
-  const std::vector<DailyChallenge> challenges = ParseDailyChallenges(std::string(kGoodEntry) + R"(
+TEST(DailyChallengeListDataTest, ReadsEveryFieldInFileOrder) {
+  const std::vector<DailyChallenge> challenges = ReadDailyChallenges(DataFile::Parse(std::string(kGoodEntry) + R"(
 [[challenges]]
 description = "Play 5 games"
 type = "PlayCount"
 target = 5
 coin_get = 0
-)", kFile);
+)", kFile).Root());
   ASSERT_EQ(challenges.size(), 2u);
   EXPECT_EQ(challenges[0].Description, "Score 10 goals");
   EXPECT_EQ(challenges[0].ChallengeType(), DailyChallengeType::Goal);
@@ -77,7 +79,7 @@ struct BadCase {
   const char* message;  // after "challenges.toml: "
 };
 
-class DailyChallengeDataBadTest : public ::testing::TestWithParam<BadCase> {};
+class DailyChallengeListDataBadTest : public ::testing::TestWithParam<BadCase> {};
 
 std::string Entry(const std::string& find, const std::string& replace) {
   std::string text = kGoodEntry;
@@ -85,12 +87,12 @@ std::string Entry(const std::string& find, const std::string& replace) {
   return text;
 }
 
-TEST_P(DailyChallengeDataBadTest, NamesTheFileAndTheKey) {
+TEST_P(DailyChallengeListDataBadTest, NamesTheFileAndTheKey) {
   EXPECT_THAT(ErrorOf(GetParam().text), StartsWith(std::string(kFile) + ": " + GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DailyChallengeDataBadTest,
+    Cases, DailyChallengeListDataBadTest,
     ::testing::Values(
         BadCase{"NoList", "", "'challenges' is missing"},
         BadCase{"EmptyList", "challenges = []", "'challenges' must be an array of 1 to 16 tables"},
@@ -112,23 +114,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NegativeReward", Entry("coin_get = 50", "coin_get = -1"),
                 "'challenges[0].coin_get' must be an integer from 0 to 1000000"},
         BadCase{"MissingReward", Entry("coin_get = 50\n", ""), "'challenges[0].coin_get' is missing"},
-        BadCase{"MisspeltKey", Entry("coin_get", "coinget"), "'challenges[0].coinget' is not a known key"},
+        BadCase{"MisspeltKey", Entry("coin_get", "coinget"), "'challenges[0].coin_get' is missing"},
+        BadCase{"UnknownKey", Entry("coin_get = 50\n", "coin_get = 50\nbonus = 5\n"),
+                "'challenges[0].bonus' is not a known key"},
         BadCase{"SecondEntryBad", std::string(kGoodEntry) + Entry("target = 10", "target = -2"),
                 "'challenges[1].target' must be an integer"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DailyChallengeDataTest, SyntaxErrorNamesFileLineAndColumn) {
+TEST(DailyChallengeListDataTest, SyntaxErrorNamesFileLineAndColumn) {
   EXPECT_THAT(ErrorOf(std::string(kGoodEntry) + "target = = 3\n"), StartsWith(std::string(kFile) + ":6:"));
 }
 
-TEST(DailyChallengeDataTest, MissingFileAndFolderAreNamed) {
+TEST(DailyChallengeListDataTest, MissingFileAndFolderAreNamed) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("plunkfield_daily_data_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   const auto messageOf = [](const std::filesystem::path& file) -> std::string {
     try {
-      LoadDailyChallenges(file);
-    } catch (const DailyChallengeDataError& error) {
+      ReadDailyChallenges(DataFile::Load(file).Root());
+    } catch (const SceneDataError& error) {
       return error.what();
     }
     return "(no error)";
