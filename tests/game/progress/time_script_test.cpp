@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/app/settings.h"
 #include "engine/core/game_object.h"
@@ -18,6 +20,7 @@
 #include "engine/input/input.h"
 #include "engine/prefs/preference_store.h"
 #include "game/progress/scrambled_prefs.h"
+#include "platform/android/bridge_fixture.h"
 #include "platform/http/http_date.h"
 #include "platform/http/http_error.h"
 #include "server/server_process.h"
@@ -31,8 +34,8 @@ using ::testing::HasSubstr;
 constexpr double kHour = 3600;
 
 // A store in a folder of its own and the network clock on an object of the test scene, asking a
-// real plunkfield-server with a settable clock.
-class TimeScriptTest : public RuntimeFixture {
+// real plunkfield-server with a settable clock; toasts go to the desktop bridge's provider.
+class TimeScriptTest : public BridgeFixture {
  protected:
   TimeScriptTest() {
     _folder = std::filesystem::temp_directory_path() /
@@ -122,6 +125,7 @@ TEST_F(TimeScriptTest, StoredLoginIsLoggedInTheGeneralForm) {
   EXPECT_FALSE(clock->IsLastLogin_OneDaysAgo());  // 22.5 hours
   EXPECT_TRUE(log.Contains("12/23/2026 04:30:00"));
   EXPECT_EQ(clock->LastLoginDate(), Parsed("Wed, 23 Dec 2026 04:30:00 GMT"));
+  EXPECT_TRUE(ShownToasts().empty());
 }
 
 TEST_F(TimeScriptTest, UnreadableStoredLoginAnswersFalseAndIsKept) {
@@ -132,6 +136,7 @@ TEST_F(TimeScriptTest, UnreadableStoredLoginAnswersFalseAndIsKept) {
   EXPECT_TRUE(log.ContainsSubstring("\"yesterday\" is not an HTTP date"));
   EXPECT_EQ(clock->LastLoginDate(), TimeScript::kEarliest);
   EXPECT_EQ(StoredLogin(), "yesterday");
+  EXPECT_EQ(ShownToasts(), std::vector<std::string>{"Please connect to Internet"});
 }
 
 // The device's time zone must not move the turn of the day: both times are UTC readings.
