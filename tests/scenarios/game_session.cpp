@@ -20,9 +20,11 @@ std::filesystem::path FreshFolder() {
 
 }  // namespace
 
-GameSession::GameSession(uint64_t seed, std::filesystem::path dataDir)
-    : _dataDir(dataDir.empty() ? FreshFolder() : std::move(dataDir)), _ownsDataDir(dataDir.empty()) {
+GameSession::GameSession(uint64_t seed, std::filesystem::path dataDir,
+                         const std::map<std::string, std::string>& environment)
+    : _ownsDataDir(dataDir.empty()), _dataDir(_ownsDataDir ? FreshFolder() : std::move(dataDir)) {
   game::DefineGameSettings(_settings);
+  _settings.LoadEnvironment(environment);
   game::ApplyGameSettings(_settings);
   std::filesystem::create_directories(_dataDir);
   _host = std::make_unique<engine::EngineHost>(engine::EngineHostOptions{.headless = true, .seed = seed, .dataDir = _dataDir});

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -15,10 +16,12 @@ namespace scenario {
 
 // The whole game as the program runs it headless: the engine host, the platform services and the
 // scene list from the shipped data, over a fresh data folder (or a given one, to play a second
-// session on the same progress). Frames are exactly 1/60 s.
+// session on the same progress). `environment` overrides settings as PLUNKFIELD_* variables would.
+// Frames are exactly 1/60 s.
 class GameSession {
  public:
-  explicit GameSession(uint64_t seed, std::filesystem::path dataDir = {});
+  explicit GameSession(uint64_t seed, std::filesystem::path dataDir = {},
+                       const std::map<std::string, std::string>& environment = {});
   ~GameSession();
 
   engine::Runtime& Runtime() { return _host->GetRuntime(); }
@@ -37,8 +40,8 @@ class GameSession {
   bool IsShown(const std::string& objectName);
 
  private:
+  bool _ownsDataDir;  // before _dataDir: the folder given is moved into it
   std::filesystem::path _dataDir;
-  bool _ownsDataDir;
   engine::LogCapture _log;
   engine::Settings _settings;
   std::unique_ptr<engine::EngineHost> _host;
