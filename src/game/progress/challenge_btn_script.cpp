@@ -9,6 +9,7 @@
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
+#include "game/gameplay/audio_script.h"
 #include "game/gameplay/coin_script.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/progress/daily_challenge.h"
@@ -70,6 +71,7 @@ void ChallengeBtnScript::ClickBtn(DailyChallenge& challenge) {
   wallet->SetValue(wallet->Value() + static_cast<float>(challenge.CoinGet));
   challenge.SetIsClaimed(true);
   InitiateButton(challenge);
+  if (AudioScript* audio = AudioScript::Instance()) audio->PlayCoin();
   PluginWrapper::ShowToast(fmt::format("Get {} Gold", challenge.CoinGet));
 }
 

@@ -22,7 +22,8 @@ class DailyChallenge;
 // the reward into the coin wallet (GameControllerScript::Instance()->Coin()) with its claim button.
 // The challenge shown is not owned; it is a record of DailyChallengeScript's list, which outlives the
 // panel's entries. The claim's checks read the store, not what the entry last drew, so an entry drawn
-// before its challenge changed still answers right. Toasts go through PluginWrapper::ShowToast.
+// before its challenge changed still answers right. Toasts go through PluginWrapper::ShowToast; a paid
+// claim also plays the coin cue (AudioScript::Instance()).
 // Main thread only.
 class ChallengeBtnScript : public engine::Component {
  public:

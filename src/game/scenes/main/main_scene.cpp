@@ -113,6 +113,11 @@ void WireButtons(const MainUi::Buttons& buttons, const engine::Ref<UIScript>& sc
   OnClick(buttons.closeTutorial, screens, &UIScript::ClickClose_Tutorial);
   OnClick(buttons.daily, screens, &UIScript::ClickOpen_DailyChallenge);
   OnClick(buttons.dailyClose, screens, &UIScript::ClickClose_DailyChallenge);
+  OnClick(buttons.shop, screens, &UIScript::Click_Open_ShopMenu);
+  OnClick(buttons.shopLeft, screens, &UIScript::Click_LeftBtn_ChangeBall);
+  OnClick(buttons.shopRight, screens, &UIScript::Click_RightBtn_ChangeBall);
+  OnClick(buttons.shopBuy, screens, &UIScript::Click_BuyWithCoin);
+  OnClick(buttons.shopBack, screens, &UIScript::Click_Close_ShopMenu);
 }
 
 // The keepers of the player's progress beside the game: ball skins, daily challenges with the

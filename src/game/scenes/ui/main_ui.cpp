@@ -21,7 +21,6 @@ MainUi BuildMainUi(engine::Scene& scene, const GameData& data, const GameArt& ar
   BuildShopUi(kit, canvas, art, ui);
   BuildDailyUi(kit, canvas, art, ui);
   BuildTutorialUi(kit, canvas, data, art, ui);
-  WireShopButtons(ui.buttons);
   return ui;
 }
 

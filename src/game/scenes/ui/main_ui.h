@@ -85,7 +85,4 @@ void BuildShopUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, Mai
 void BuildShopButton(UiKit& kit, engine::GameObject& title, MainUi& ui);
 void BuildTutorialUi(UiKit& kit, engine::GameObject& canvas, const GameData& data, const GameArt& art, MainUi& ui);
 
-// Binds the title's shop button and the shop's own buttons to the screen controller's shop handlers.
-void WireShopButtons(const MainUi::Buttons& buttons);
-
 }  // namespace game

@@ -12,21 +12,6 @@
 namespace game {
 namespace {
 
-using Handler = void (UIScript::*)();
-
-// The screen controller is made after the screens, so a shop button finds it when pressed.
-void OnClickScreens(engine::UiButton& button, Handler handler) {
-  engine::Scene* scene = &button.Object().GetScene();
-  button.OnClick().Add([scene, handler] {
-    for (const auto& object : scene->Objects()) {
-      if (UIScript* screens = object->GetComponent<UIScript>()) {
-        (screens->*handler)();
-        return;
-      }
-    }
-  });
-}
-
 void BuildCoinBalance(UiKit& kit, engine::GameObject& card, const GameArt& art, MainUi& ui) {
   const UiData& theme = kit.Theme();
   engine::GameObject& row = kit.Node("ShopCoinRow", card, {{0.5f, 1}, {0, -270}, {520, 110}, {0.5f, 1}});
@@ -86,14 +71,6 @@ void BuildShopButton(UiKit& kit, engine::GameObject& title, MainUi& ui) {
   const UiData& theme = kit.Theme();
   ui.buttons.shop = &kit.Button(MainButtonNames::kShop, title, {{0.5f, 0}, {0, 760}, theme.layout.smallButton}, theme.texts.shop,
                                 theme.colors.secondary);
-}
-
-void WireShopButtons(const MainUi::Buttons& buttons) {
-  OnClickScreens(*buttons.shop, &UIScript::Click_Open_ShopMenu);
-  OnClickScreens(*buttons.shopLeft, &UIScript::Click_LeftBtn_ChangeBall);
-  OnClickScreens(*buttons.shopRight, &UIScript::Click_RightBtn_ChangeBall);
-  OnClickScreens(*buttons.shopBuy, &UIScript::Click_BuyWithCoin);
-  OnClickScreens(*buttons.shopBack, &UIScript::Click_Close_ShopMenu);
 }
 
 }  // namespace game
