@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "runtime_fixture.h"
@@ -180,5 +182,108 @@ TEST_F(TaskTest, FailedOperationRethrowsInTheTask) {
   RunFrames(1);
   EXPECT_TRUE(log.Contains("Task 'await failure' failed: time-out"));
 }
+
+
+// The waits a task can repeat; each ends no earlier than the next frame's task phase (or end).
+enum class Wait { NextFrame, ZeroSeconds, ZeroRealSeconds, DoneOperation, EndOfFrame };
+
+// Sets *freed when the task's frame is destroyed, if given.
+struct FreedFlag {
+  bool* freed;
+  ~FreedFlag() {
+    if (freed) *freed = true;
+  }
+};
+
+engine::Task NoteEveryWait(std::vector<std::string>* journal, std::string note, Wait wait,
+                           bool* freed = nullptr) {
+  FreedFlag flag{freed};
+  for (;;) {
+    switch (wait) {
+      case Wait::NextFrame: co_await engine::NextFrame(); break;
+      case Wait::ZeroSeconds: co_await engine::WaitSeconds(0); break;
+      case Wait::ZeroRealSeconds: co_await engine::WaitRealtime(0); break;
+      case Wait::DoneOperation: {
+        engine::Pending<int> done;
+        done.Complete(0);
+        co_await done;
+        break;
+      }
+      case Wait::EndOfFrame: co_await engine::EndOfFrame(); break;
+    }
+    journal->push_back(note);
+  }
+}
+
+// Starts tasks from its first Update, so that their waits begin inside a frame.
+struct UpdateStarter : engine::Component {
+  std::function<void(UpdateStarter&)> onFirstUpdate;
+  void Update() override {
+    if (auto start = std::exchange(onFirstUpdate, nullptr)) start(*this);
+  }
+};
+
+TEST_F(TaskTest, ResumesFollowTheOrderTheWaitsBegan) {
+  for (auto [note, wait] : {std::pair{"a", Wait::NextFrame}, {"b", Wait::ZeroSeconds},
+                            {"c", Wait::NextFrame}, {"d", Wait::ZeroRealSeconds},
+                            {"e", Wait::DoneOperation}, {"f", Wait::EndOfFrame}}) {
+    host.StartTask(note, NoteEveryWait(&host.journal, note, wait));
+  }
+  auto& starter = scene.CreateObject("starter").AddComponent<UpdateStarter>();
+  starter.onFirstUpdate = [this](UpdateStarter& self) {
+    self.StartTask("late next", NoteEveryWait(&host.journal, "late next", Wait::NextFrame));
+    self.StartTask("late timed", NoteEveryWait(&host.journal, "late timed", Wait::ZeroSeconds));
+  };
+  RunFrames(1);
+  EXPECT_THAT(host.journal, ElementsAre("a", "c", "b", "d", "e", "f"));
+  host.journal.clear();
+  RunFrames(1);
+  EXPECT_THAT(host.journal, ElementsAre("late next", "a", "c", "late timed", "b", "d", "e", "f"))
+      << "next-frame waits first, then timed ones, each in the order they began";
+}
+
+struct StopCase {
+  Wait victimWait;
+  bool victimStartsInUpdate;  // else before the first frame, ahead of the frame's Update
+};
+
+class TaskStopTest : public TaskTest, public ::testing::WithParamInterface<StopCase> {};
+
+// The stopper resumes first in frame 1 and stops the victim, which is then due in the same task
+// phase, at the end of the frame, or (started in that frame's Update) in the next frame.
+TEST_P(TaskStopTest, StoppedTaskNeverResumesWhereverItWaits) {
+  engine::TaskHandle victim;
+  bool victimFreed = false;
+  const auto startVictim = [&](engine::Component& owner) {
+    const Wait wait = GetParam().victimWait;
+    victim = owner.StartTask("victim", NoteEveryWait(&host.journal, "victim", wait, &victimFreed));
+  };
+  host.StartTask("stopper", [](Host* h, engine::TaskHandle* target, bool* freed) -> engine::Task {
+    co_await engine::NextFrame();
+    h->StopTask(*target);
+    h->journal.push_back(*freed ? "stopped and freed" : "stopped, not freed");
+  }(&host, &victim, &victimFreed));
+  auto& starter = scene.CreateObject("starter").AddComponent<UpdateStarter>();
+  if (GetParam().victimStartsInUpdate) {
+    starter.onFirstUpdate = [&](UpdateStarter& self) { startVictim(self); };
+  } else {
+    startVictim(host);
+  }
+  RunFrames(3);
+  EXPECT_THAT(host.journal, ElementsAre("stopped and freed"));
+  EXPECT_FALSE(victim.Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(AllWaits, TaskStopTest,
+                         ::testing::Values(StopCase{Wait::NextFrame, false},
+                                           StopCase{Wait::NextFrame, true},
+                                           StopCase{Wait::ZeroSeconds, false},
+                                           StopCase{Wait::ZeroSeconds, true},
+                                           StopCase{Wait::ZeroRealSeconds, false},
+                                           StopCase{Wait::ZeroRealSeconds, true},
+                                           StopCase{Wait::DoneOperation, false},
+                                           StopCase{Wait::DoneOperation, true},
+                                           StopCase{Wait::EndOfFrame, false},
+                                           StopCase{Wait::EndOfFrame, true}));
 
 }  // namespace
