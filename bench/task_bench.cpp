@@ -28,6 +28,13 @@ double NanosecondsPer(int rounds, F&& round) {
   return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / rounds;
 }
 
+// The baseline loop has a function of its own, aligned, so that changes elsewhere in the program
+// cannot move it across instruction fetch boundaries and shift the figure the ratio divides by.
+[[gnu::noinline, gnu::aligned(64)]] void CallAll(std::vector<std::function<void()>>& callbacks) {
+  for (auto& callback : callbacks) callback();
+  benchmark::ClobberMemory();
+}
+
 void BM_ResumeTenThousandTasks(benchmark::State& state) {
   engine::Runtime runtime;
   Host& host = runtime.Scenes().CreateScene("Bench").CreateObject("host").AddComponent<Host>();
@@ -45,10 +52,7 @@ void BM_ResumeTenThousandTasks(benchmark::State& state) {
       runtime.Time().BeginFrame(engine::GameTime::kFrameSeconds);
       runtime.Tasks().ResumeDue();
     });
-    callbackNs += NanosecondsPer(kRounds, [&] {
-      for (auto& callback : callbacks) callback();
-      benchmark::ClobberMemory();
-    });
+    callbackNs += NanosecondsPer(kRounds, [&] { CallAll(callbacks); });
   }
   benchmark::DoNotOptimize(taskCounter);
   benchmark::DoNotOptimize(callbackCounter);
