@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -9,15 +10,21 @@
 #include <string>
 #include <utility>
 
-#include "engine/core/game_time.h"
-
 namespace engine {
 
 class Component;
-class TaskScheduler;
 
-// What a suspended task waits for.
-enum class TaskWait : uint8_t { None, NextFrame, EndOfFrame, GameSeconds, RealSeconds, Operation };
+// Where a task is: not started yet, on the stack (its frame is executing), or waiting for something.
+// Only the waits change it, so a task that returned or threw still reads Running.
+enum class TaskState : uint8_t {
+  NotStarted,
+  Running,
+  NextFrame,
+  EndOfFrame,
+  GameSeconds,
+  RealSeconds,
+  Operation,
+};
 
 // Completion flag of an outside operation; set from any thread.
 struct OperationFlag {
@@ -43,13 +50,11 @@ class Task {
  public:
   // The hot state lives in the promise, inside the coroutine frame, so resuming touches one block.
   struct promise_type {
-    TaskScheduler* scheduler = nullptr;
-    const GameTime* time = nullptr;
     std::shared_ptr<TaskControl> control;
+    // A timed wait's length as the awaiter records it; the scheduler adds the clock's reading when
+    // it queues the task, so the frame needs no pointer to the clock.
     double wakeAt = 0;
-    int64_t suspendedFrame = 0;  // a wait never ends in the frame it began
-    TaskWait wait = TaskWait::None;
-    bool running = false;
+    TaskState state = TaskState::NotStarted;
     bool stopRequested = false;
     bool failed = false;
 
@@ -100,13 +105,9 @@ class TaskHandle {
 };
 
 namespace task_detail {
-inline void Suspend(std::coroutine_handle<Task::promise_type> handle, TaskWait wait, double seconds) {
-  Task::promise_type& promise = handle.promise();
-  const GameTime& time = *promise.time;
-  promise.wait = wait;
-  promise.suspendedFrame = time.FrameCount();
-  if (wait == TaskWait::GameSeconds) promise.wakeAt = time.Time() + seconds;
-  if (wait == TaskWait::RealSeconds) promise.wakeAt = time.RealtimeSinceStartup() + seconds;
+inline void SuspendFor(std::coroutine_handle<Task::promise_type> handle, TaskState wait, double seconds) {
+  handle.promise().wakeAt = seconds;
+  handle.promise().state = wait;
 }
 }  // namespace task_detail
 
@@ -115,7 +116,7 @@ struct WaitSeconds {
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Task::promise_type> h) const {
-    task_detail::Suspend(h, TaskWait::GameSeconds, seconds);
+    task_detail::SuspendFor(h, TaskState::GameSeconds, seconds);
   }
   void await_resume() const noexcept {}
 };
@@ -125,7 +126,7 @@ struct WaitRealtime {
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Task::promise_type> h) const {
-    task_detail::Suspend(h, TaskWait::RealSeconds, seconds);
+    task_detail::SuspendFor(h, TaskState::RealSeconds, seconds);
   }
   void await_resume() const noexcept {}
 };
@@ -134,7 +135,7 @@ struct WaitRealtime {
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Task::promise_type> h) const {
-    task_detail::Suspend(h, TaskWait::NextFrame, 0);
+    h.promise().state = TaskState::NextFrame;
   }
   void await_resume() const noexcept {}
 };
@@ -143,7 +144,7 @@ struct NextFrame {
 struct EndOfFrame {
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Task::promise_type> h) const {
-    task_detail::Suspend(h, TaskWait::EndOfFrame, 0);
+    h.promise().state = TaskState::EndOfFrame;
   }
   void await_resume() const noexcept {}
 };
@@ -177,7 +178,7 @@ class Pending {
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Task::promise_type> h) const {
     h.promise().control->operation = _shared->flag;
-    task_detail::Suspend(h, TaskWait::Operation, 0);
+    h.promise().state = TaskState::Operation;
   }
   T await_resume() const {
     std::lock_guard lock(_shared->mutex);

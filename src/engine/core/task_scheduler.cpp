@@ -10,58 +10,55 @@ namespace engine {
 namespace {
 // Rounding of accumulated frame times must not push a wait one frame late.
 constexpr double kTimeTolerance = 1e-9;
+
+template <class T>
+void Append(std::vector<T>& to, std::vector<T>& from) {
+  if (to.empty()) {
+    to.swap(from);  // usual for next-frame waits: the last task phase took the queue whole
+  } else {
+    to.insert(to.end(), from.begin(), from.end());
+    from.clear();
+  }
+}
 }  // namespace
 
-inline std::vector<TaskScheduler::Handle>& TaskScheduler::QueueFor(TaskWait wait) {
-  switch (wait) {
-    case TaskWait::NextFrame: return _nextFrame;
-    case TaskWait::EndOfFrame: return _endOfFrame;
-    default: return _timed;
-  }
-}
-
-inline void TaskScheduler::PromoteWaitsFromEarlierFrames() {
+void TaskScheduler::MoveEarlierWaitsToDue() {
   const int64_t frame = _time.FrameCount();
-  if (frame == _thisFrameFrame) return;
-  if (_nextFrame.empty()) {
-    _nextFrame.swap(_nextFrameThisFrame);
-  } else {
-    _nextFrame.insert(_nextFrame.end(), _nextFrameThisFrame.begin(), _nextFrameThisFrame.end());
-    _nextFrameThisFrame.clear();
-  }
-  _thisFrameFrame = frame;
+  if (frame == _begunFrame) return;
+  Append(_due.nextFrame, _begun.nextFrame);
+  Append(_due.timed, _begun.timed);
+  _begunFrame = frame;
 }
 
-inline void TaskScheduler::Enqueue(Handle handle) {
-  if (handle.promise().wait == TaskWait::NextFrame) {
-    PromoteWaitsFromEarlierFrames();
-    _nextFrameThisFrame.push_back(handle);
+[[gnu::always_inline]] inline void TaskScheduler::Enqueue(Handle handle) {
+  Task::promise_type& promise = handle.promise();
+  if (promise.state == TaskState::NextFrame) [[likely]] {  // what most loops wait for
+    _begun.nextFrame.push_back(handle);
     return;
   }
-  QueueFor(handle.promise().wait).push_back(handle);
+  switch (promise.state) {
+    case TaskState::EndOfFrame: _endOfFrame.push_back(handle); return;
+    case TaskState::GameSeconds: promise.wakeAt += _time.Time(); break;
+    case TaskState::RealSeconds: promise.wakeAt += _time.RealtimeSinceStartup(); break;
+    default: break;
+  }
+  _begun.timed.push_back(handle);
 }
 
 // Inlined into the resume loops: a call per resumed task is a large part of the cost of a frame.
 [[gnu::always_inline]] inline void TaskScheduler::Run(Handle handle) {
   Task::promise_type& promise = handle.promise();
-  promise.wait = TaskWait::None;
-  promise.running = true;
+  promise.state = TaskState::Running;
   handle.resume();
-  promise.running = false;
-  if (promise.failed) [[unlikely]] {
-    LogStepFailure(fmt::format("Task '{}'", promise.control->name), promise.control->error);
-    Finish(handle);
-    return;
-  }
-  if (handle.done() || promise.stopRequested || promise.wait == TaskWait::None) {
-    Finish(handle);
+  if (promise.state == TaskState::Running || promise.stopRequested) [[unlikely]] {
+    End(handle);
     return;
   }
   Enqueue(handle);
 }
 
 TaskScheduler::~TaskScheduler() {
-  for (auto* queue : {&_nextFrame, &_nextFrameThisFrame, &_endOfFrame, &_timed}) {
+  for (auto* queue : {&_due.nextFrame, &_due.timed, &_begun.nextFrame, &_begun.timed, &_endOfFrame}) {
     for (Handle handle : std::vector(*queue)) Finish(handle);
   }
 }
@@ -72,10 +69,9 @@ TaskHandle TaskScheduler::Start(Component* owner, std::string name, Task task) {
   control->handle = handle;
   control->name = std::move(name);
   control->owner = owner;
-  handle.promise().scheduler = this;
-  handle.promise().time = &_time;
   handle.promise().control = control;
   TaskHandle result{control};
+  MoveEarlierWaitsToDue();
   Run(handle);
   return result;
 }
@@ -85,16 +81,36 @@ void TaskScheduler::Stop(const TaskHandle& handle) {
   if (!control || control->finished) return;
   const Handle coroutine = Handle::from_address(control->handle.address());
   Task::promise_type& promise = coroutine.promise();
-  if (promise.running) {
+  if (promise.state == TaskState::Running) {
     promise.stopRequested = true;  // its frame is on the stack; end it when it next suspends
     return;
   }
-  std::erase(QueueFor(promise.wait), coroutine);
-  std::erase(_nextFrameThisFrame, coroutine);
-  // A batch being resumed keeps its positions; the stopped entry is blanked instead.
-  std::replace(_batch.begin(), _batch.end(), coroutine, Handle{});
-  std::replace(_endBatch.begin(), _endBatch.end(), coroutine, Handle{});
+  Unqueue(coroutine);
   Finish(coroutine);
+}
+
+void TaskScheduler::Unqueue(Handle handle) {
+  switch (handle.promise().state) {
+    case TaskState::NextFrame:
+      std::erase(_due.nextFrame, handle);
+      std::erase(_begun.nextFrame, handle);
+      break;
+    case TaskState::EndOfFrame: std::erase(_endOfFrame, handle); break;
+    default:
+      std::erase(_due.timed, handle);
+      std::erase(_begun.timed, handle);
+      break;
+  }
+  // A batch being resumed keeps its positions; the stopped entry is blanked instead.
+  std::replace(_batch.begin(), _batch.end(), handle, Handle{});
+  std::replace(_endBatch.begin(), _endBatch.end(), handle, Handle{});
+}
+
+// A task that returned, threw or was asked to stop while it ran.
+void TaskScheduler::End(Handle handle) {
+  const Task::promise_type& promise = handle.promise();
+  if (promise.failed) LogStepFailure(fmt::format("Task '{}'", promise.control->name), promise.control->error);
+  Finish(handle);
 }
 
 void TaskScheduler::Finish(Handle handle) {
@@ -106,45 +122,43 @@ void TaskScheduler::Finish(Handle handle) {
 }
 
 bool TaskScheduler::IsDue(const Task::promise_type& promise) const {
-  switch (promise.wait) {
-    case TaskWait::GameSeconds: return _time.Time() + kTimeTolerance >= promise.wakeAt;
-    case TaskWait::RealSeconds: return _time.RealtimeSinceStartup() + kTimeTolerance >= promise.wakeAt;
-    case TaskWait::Operation: return promise.control->operation && promise.control->operation->done;
+  switch (promise.state) {
+    case TaskState::GameSeconds: return _time.Time() + kTimeTolerance >= promise.wakeAt;
+    case TaskState::RealSeconds: return _time.RealtimeSinceStartup() + kTimeTolerance >= promise.wakeAt;
+    case TaskState::Operation: return promise.control->operation && promise.control->operation->done;
     default: return true;
   }
 }
 
 void TaskScheduler::ResumeDue() {
-  // Gather everything due first: a task that resumes and waits again lands in a fresh queue and so
-  // runs at most once this frame. Waits begun in this frame (in Start, Update, a click) end in a
-  // later frame at the earliest.
-  PromoteWaitsFromEarlierFrames();
-  _batch.swap(_nextFrame);
-  _nextFrame.swap(_spare);
-  _nextFrame.clear();
-  const int64_t frame = _time.FrameCount();
+  // Gather everything due first: a task that resumes and waits again lands in _begun and so runs at
+  // most once this frame. Waits begun in this frame (in Start, Update, a click) are in _begun too.
+  MoveEarlierWaitsToDue();
+  _batch.swap(_due.nextFrame);  // leaves _due.nextFrame empty: no wait joins it this frame
   size_t kept = 0;
-  for (Handle handle : _timed) {
-    if (handle.promise().suspendedFrame < frame && IsDue(handle.promise())) {
+  for (Handle handle : _due.timed) {
+    if (IsDue(handle.promise())) {
       _batch.push_back(handle);
     } else {
-      _timed[kept++] = handle;
+      _due.timed[kept++] = handle;
     }
   }
-  _timed.resize(kept);
-  for (size_t i = 0; i < _batch.size(); ++i) {
-    if (_batch[i]) Run(_batch[i]);
-  }
-  _batch.clear();
-  _spare.swap(_batch);
+  _due.timed.resize(kept);
+  RunAll(_batch);
 }
 
 void TaskScheduler::ResumeEndOfFrame() {
+  MoveEarlierWaitsToDue();
   _endBatch.swap(_endOfFrame);
-  for (size_t i = 0; i < _endBatch.size(); ++i) {
-    if (_endBatch[i]) Run(_endBatch[i]);
+  RunAll(_endBatch);
+}
+
+void TaskScheduler::RunAll(std::vector<Handle>& batch) {
+  // Runs never add to a batch (Stop only blanks entries), so its storage stays put while it runs.
+  for (const Handle& entry : batch) {
+    if (entry) Run(entry);
   }
-  _endBatch.clear();
+  batch.clear();
 }
 
 }  // namespace engine
