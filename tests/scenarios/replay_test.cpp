@@ -46,7 +46,7 @@ uint64_t PlayedBotGame(uint64_t seed, int32_t* score = nullptr) {
         const auto* controller = game::GameControllerScript::Instance();
         return controller && controller->Status() == game::GameStatus::GameOver;
       },
-      180 * kSecond);
+      600 * kSecond);
   EXPECT_TRUE(over) << "seed " << seed;
   if (score) *score = game::GameControllerScript::Instance()->Player()->Score();
   return StateHash(game);

@@ -2,38 +2,27 @@
 
 #include <spdlog/fmt/fmt.h>
 
-#include <cmath>
-#include <limits>
-
 #include "engine/app/app_facts.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/physics/bounds_2d.h"
 #include "engine/physics/collider_2d.h"
-#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody_2d.h"
 #include "engine/ui/ui_group.h"
 #include "engine/ui/ui_system.h"
+#include "game/gameplay/bot_pilot_plan.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"
-#include "game/scenes/scene_layers.h"
 #include "game/scenes/ui/main_ui.h"
 
 namespace game {
 namespace {
 
+// A goal's solid back, named by the row builder.
+constexpr const char* kBackNetName = "BackNet";
 // Half a second between clicks, as a quick player would, so each screen has shown.
 constexpr int64_t kFramesBetweenClicks = 30;
-// Closer than this to the target the ball is left to roll.
-constexpr float kAimTolerance = 0.25f;
-// How far below the ball a goal may be and still be aimed at.
-constexpr float kGoalReach = 6.0f;
-// Above this height the land underfoot is about to carry the ball into the top spikes; below the
-// low one another drop could take it out at the bottom.
-constexpr float kHighDanger = 3.0f;
-constexpr float kLowDanger = -6.0f;
-// The walls stand a little inside this; an edge beyond it is no way down.
-constexpr float kShaftHalfWidth = 5.8f;
 
 // Shown on screen: active, and no panel above it faded out.
 bool IsVisible(engine::GameObject& object) {
@@ -42,6 +31,46 @@ bool IsVisible(engine::GameObject& object) {
     if (group && (group->Alpha() <= 0 || !group->Interactable())) return false;
   }
   return true;
+}
+
+// Adds what stands on a land (the coin, spike, card and goal its builder hangs below it) to `land`.
+void SeeFeatures(engine::Transform& node, BotLand& land) {
+  for (engine::Transform* child : node.Children()) {
+    engine::GameObject& object = child->Object();
+    if (!object.ActiveSelf()) continue;
+    const float x = object.GetTransform().Position().x;
+    const auto* collider = object.GetComponent<engine::Collider2D>();
+    if (object.CompareTag("Coin")) land.coin = x;
+    if (object.CompareTag("Spike")) land.spike = x;
+    if (object.CompareTag("YellowCard") || object.CompareTag("RedCard")) {
+      land.card = x;
+      land.redCard = object.CompareTag("RedCard");
+    }
+    if (object.CompareTag("Goal") && collider) land.goal = collider->Bounds().Centre().x;
+    if (object.Name() == kBackNetName && collider) {
+      land.net = BotSpan{collider->Bounds().min.x, collider->Bounds().max.x};
+    }
+    SeeFeatures(*child, land);
+  }
+}
+
+BotView See(engine::Runtime& runtime, const PlayerScript& ball) {
+  BotView view;
+  view.ball = ball.GetTransform().Position().XY();
+  if (const auto* body = ball.Object().GetComponent<engine::Rigidbody2D>()) view.velocity = body->Velocity();
+  view.yellowCards = ball.YellowCardCount();
+  for (engine::GameObject* object : runtime.FindGameObjectsWithTag("Land")) {
+    const auto* collider = object->GetComponent<engine::Collider2D>();
+    if (!collider) continue;
+    const engine::Bounds2D bounds = collider->Bounds();
+    BotLand land;
+    land.left = bounds.min.x;
+    land.right = bounds.max.x;
+    land.top = bounds.max.y;
+    SeeFeatures(object->GetTransform(), land);
+    view.lands.push_back(land);
+  }
+  return view;
 }
 
 }  // namespace
@@ -85,46 +114,12 @@ void BotPilot::ClickThroughMenus() {
   }
 }
 
-std::optional<float> BotPilot::TargetX(engine::Vec2 ball) const {
-  engine::Runtime& runtime = GetRuntime();
-  if (ball.y < kLowDanger) return std::nullopt;  // low in the shaft: stay on whatever holds the ball
-  std::optional<float> best;
-  float bestCost = std::numeric_limits<float>::max();
-  for (engine::GameObject* goal : runtime.FindGameObjectsWithTag("Goal")) {
-    const engine::Vec3 at = goal->GetTransform().Position();
-    const float below = ball.y - at.y;
-    if (below < 0.2f || below > kGoalReach) continue;
-    const float cost = below + std::abs(at.x - ball.x) * 0.5f;
-    if (cost < bestCost) {
-      bestCost = cost;
-      best = at.x;
-    }
-  }
-  if (best) return best;
-  if (ball.y < kHighDanger) return std::nullopt;
-  // High up and no goal in reach: leave the land underfoot by an edge with a way down.
-  auto* physics = runtime.Service<engine::PhysicsWorld>();
-  if (!physics) return std::nullopt;
-  const auto hit = physics->Raycast({ball.x, ball.y - 0.45f}, {0, -1}, 0.6f, 1 << SceneLayers::kGround);
-  if (!hit) return std::nullopt;
-  const engine::Bounds2D land = hit->collider->Bounds();
-  const float leftExit = land.min.x - 0.6f, rightExit = land.max.x + 0.6f;
-  const bool leftOpen = leftExit > -kShaftHalfWidth, rightOpen = rightExit < kShaftHalfWidth;
-  if (leftOpen != rightOpen) return leftOpen ? leftExit : rightExit;
-  return ball.x - land.min.x < land.max.x - ball.x ? leftExit : rightExit;
-}
-
 void BotPilot::Steer() {
   GameControllerScript* game = GameControllerScript::Instance();
   PlayerScript* ball = game ? game->Player() : nullptr;
   if (!ball) return;
-  const engine::Vec2 at = ball->GetTransform().Position().XY();
-  const std::optional<float> target = TargetX(at);
-  if (!target || std::abs(*target - at.x) < kAimTolerance) {
-    Hold(engine::KeyCode::None);
-  } else {
-    Hold(*target < at.x ? engine::KeyCode::A : engine::KeyCode::D);
-  }
+  const BotView view = See(GetRuntime(), *ball);
+  Hold(SteerKey(view.ball.x, view.velocity.x, PlanTargetX(view)));
 }
 
 void BotPilot::Hold(engine::KeyCode key) {

@@ -4,14 +4,14 @@
 #include <optional>
 
 #include "engine/core/component.h"
-#include "engine/core/vectors.h"
 #include "engine/input/key_code.h"
 
 namespace game {
 
-// A simple autopilot for demos and for measuring the game (plunkfield --bot): it clicks through the
-// title, the game-mode choice and the tutorial like a player, then steers with the A and D keys
-// towards the nearest goal below the ball, and off the land it stands on when no goal is in reach.
+// An autopilot for demos and for measuring the game (plunkfield --bot): it clicks through the
+// title, the game-mode choice and the tutorial like a player, then each frame reads the lands, their
+// coins, spikes, cards and goals and the ball's motion from the scene, lets PlanTargetX choose where
+// to head and holds A or D (SteerKey) to get there, as a player's keys would.
 // When the game ends it logs "Bot: survived S s, goals G, coins C, ended at (X, Y)" and asks the app
 // to quit.
 // Lives in the scene that survives loads; its decisions come from the scene alone, so a seed
@@ -23,7 +23,6 @@ class BotPilot : public engine::Component {
  private:
   void ClickThroughMenus();
   void Steer();
-  std::optional<float> TargetX(engine::Vec2 ball) const;
   void Hold(engine::KeyCode key);
 
   engine::KeyCode _held = engine::KeyCode::None;
