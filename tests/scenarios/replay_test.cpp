@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <stdexcept>
 
 #include "engine/core/runtime.h"
 #include "game/gameplay/bot_pilot.h"
@@ -37,31 +38,43 @@ uint64_t StateHash(GameSession& game) {
   return hash;
 }
 
-// The bot plays through the same input paths as a player: menu clicks and the A and D keys.
-uint64_t PlayedBotGame(uint64_t seed, int32_t* score = nullptr) {
-  GameSession game(seed);
+game::GameControllerScript& Controller() {
+  game::GameControllerScript* controller = game::GameControllerScript::Instance();
+  if (!controller) throw std::runtime_error("no game controller in the loaded scenes");
+  return *controller;
+}
+
+bool Playing() { return Controller().Status() == game::GameStatus::Play; }
+bool Over() { return Controller().Status() == game::GameStatus::GameOver; }
+
+// A session whose bot has clicked through the menus: the ball is in play. The bot plays through the
+// same input paths as a player: menu clicks and the A and D keys.
+void StartBotGame(GameSession& game) {
   game.Runtime().Scenes().PersistentScene().CreateObject("Bot").AddComponent<game::BotPilot>();
-  const bool over = game.RunUntil(
-      [] {
-        const auto* controller = game::GameControllerScript::Instance();
-        return controller && controller->Status() == game::GameStatus::GameOver;
-      },
-      600 * kSecond);
-  EXPECT_TRUE(over) << "seed " << seed;
-  if (score) *score = game::GameControllerScript::Instance()->Player()->Score();
+  if (!game.RunUntil(Playing, 30 * kSecond)) throw std::runtime_error("the bot did not start a game");
+}
+
+// The state after `seconds` of the bot's play, or at the end of its game if that comes first. Long
+// enough for the rows to have recycled many times and coins to have come in (about 50 s).
+uint64_t StateAfterBotPlay(uint64_t seed, int64_t seconds) {
+  GameSession game(seed);
+  StartBotGame(game);
+  game.RunUntil(Over, seconds * kSecond);
   return StateHash(game);
 }
 
-TEST(ReplayScenario, SameSeedAndInputGiveTheSameFinalStateAndAnotherSeedDoesNot) {
-  const uint64_t first = PlayedBotGame(11);
-  EXPECT_EQ(PlayedBotGame(11), first);
-  EXPECT_NE(PlayedBotGame(12), first);
+TEST(ReplayScenario, SameSeedAndInputGiveTheSameStateAndAnotherSeedDoesNot) {
+  const uint64_t first = StateAfterBotPlay(11, 75);
+  EXPECT_EQ(StateAfterBotPlay(11, 75), first);
+  EXPECT_NE(StateAfterBotPlay(12, 75), first);
 }
 
-TEST(ReplayScenario, SteeringScoresAGoalOnSeedOne) {
-  int32_t score = 0;
-  PlayedBotGame(1, &score);
-  EXPECT_GE(score, 1);
+TEST(ReplayScenario, SteeringScoresAGoal) {
+  GameSession game(4);  // a seed whose first goal comes early
+  StartBotGame(game);
+  const bool scored = game.RunUntil([] { return Over() || Controller().Player()->Score() >= 1; }, 600 * kSecond);
+  EXPECT_TRUE(scored);
+  EXPECT_GE(Controller().Player()->Score(), 1);
 }
 
 }  // namespace

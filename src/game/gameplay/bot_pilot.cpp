@@ -122,6 +122,8 @@ void BotPilot::Steer() {
   Hold(SteerKey(view.ball.x, view.velocity.x, PlanTargetX(view)));
 }
 
+void BotPilot::OnDisable() { Hold(engine::KeyCode::None); }
+
 void BotPilot::Hold(engine::KeyCode key) {
   if (key == _held) return;
   auto* input = GetRuntime().Service<engine::Input>();

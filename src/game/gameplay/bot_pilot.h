@@ -13,12 +13,13 @@ namespace game {
 // coins, spikes, cards and goals and the ball's motion from the scene, lets PlanTargetX choose where
 // to head and holds A or D (SteerKey) to get there, as a player's keys would.
 // When the game ends it logs "Bot: survived S s, goals G, coins C, ended at (X, Y)" and asks the app
-// to quit.
+// to quit. Disabled or removed, it lets go of the key it holds, so a player can take over.
 // Lives in the scene that survives loads; its decisions come from the scene alone, so a seed
 // replays a bot game exactly. Main thread only.
 class BotPilot : public engine::Component {
  public:
   void Update() override;
+  void OnDisable() override;
 
  private:
   void ClickThroughMenus();
