@@ -5,6 +5,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/scenes/assets/game_art.h"
 #include "game/scenes/data/ui_data.h"
+#include "game/scenes/ui/fading_hint.h"
 #include "game/scenes/ui/main_ui.h"
 #include "game/scenes/ui/ui_kit.h"
 
@@ -16,6 +17,8 @@ using engine::Vec2;
 constexpr Vec2 kCardIcon{72, 100};
 constexpr float kCardGap = 96;
 constexpr int32_t kYellowCardIcons = 2;
+constexpr float kTipsHoldSeconds = 5;
+constexpr float kTipsFadeSeconds = 1;
 
 void BuildScoreBar(UiKit& kit, engine::GameObject& menu, const GameArt& art, MainUi& ui) {
   const UiData& theme = kit.Theme();
@@ -78,6 +81,8 @@ void BuildTips(UiKit& kit, engine::GameObject& canvas, MainUi& ui) {
   engine::GameObject& pill =
       kit.Box("TipsPill", tips, {{0.5f, 0}, {0, y}, {1000, 100}}, theme.colors.dim, 50).Object();
   kit.Label("TipsText", pill, {{0.5f, 0.5f}, {}, {960, 90}}, theme.texts.tips, theme.fonts.small, theme.colors.text);
+  // Over the steering area a hint read once only gets in the way.
+  pill.AddComponent<FadingHint>(kTipsHoldSeconds, kTipsFadeSeconds);
 }
 
 void BuildCountdown(UiKit& kit, engine::GameObject& canvas, MainUi& ui) {
