@@ -13,12 +13,13 @@ class UiImage;
 
 enum class ButtonVisual : int32_t { Normal, Highlighted, Pressed, Disabled };
 
-// State tints, multiplied into the target image's own colour.
+// State tints, multiplied into the target image's own colour. A button that is not Interactable()
+// also fades with everything under it (see UiLayout), so the disabled tint only greys.
 struct ButtonColors {
   Color normal = Color::White();
   Color highlighted{0.96f, 0.96f, 0.96f, 1};
   Color pressed{0.78f, 0.78f, 0.78f, 1};
-  Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
+  Color disabled{0.7f, 0.7f, 0.7f, 1};
 };
 
 // A clickable element. The UiSystem sends it pointers: OnPress when a pointer goes down on it,

@@ -14,6 +14,8 @@
 namespace engine {
 namespace {
 
+constexpr float kDisabledButtonAlpha = 0.45f;
+
 Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 
 bool HasCanvasAbove(const GameObject& object) {
@@ -91,7 +93,12 @@ void UiLayout::Visit(GameObject& object, const CanvasRect& parentLayout, const M
 void UiLayout::Add(GameObject& object, const CanvasRect& bounds, Vec2 scale, Vec2 layoutSize,
                    const UiGroup::Effect& parentGroup) {
   const UiGroup* group = object.GetComponent<UiGroup>();
-  const UiGroup::Effect effect = group ? group->Combine(parentGroup) : parentGroup;
+  UiGroup::Effect effect = group ? group->Combine(parentGroup) : parentGroup;
+  // A button switched off fades with its label and icons, so none of it looks pressable. Only its
+  // own flag counts: a panel that is not taking input yet keeps its buttons as they look.
+  if (const UiButton* button = object.GetComponent<UiButton>(); button && button->Enabled() && !button->Interactable()) {
+    effect.alpha *= kDisabledButtonAlpha;
+  }
   _nodes.push_back({&object, bounds, scale, layoutSize, effect, effect.blocksRaycasts && CatchesPointers(object)});
 }
 

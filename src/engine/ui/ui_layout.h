@@ -29,7 +29,8 @@ struct UiHit {
 };
 
 // A snapshot of every active UI tree of the loaded scenes, in drawing order: canvases by ascending
-// sort order, each tree parent first, children in order. Later elements are on top. Rebuilt whenever
+// sort order, each tree parent first, children in order. Later elements are on top. A node's group
+// alpha is what its groups make of it, faded further under a button that is not Interactable(). Rebuilt whenever
 // needed (UI trees change freely between frames); pointers into it last until the next Build.
 // Main thread only.
 class UiLayout {

@@ -122,6 +122,27 @@ TEST_F(UiLayoutTest, GroupsMultiplyAlphaAndAnyNonInteractableOneWins) {
   EXPECT_TRUE(layout.Find(leaf)->group.interactable);
 }
 
+TEST_F(UiLayoutTest, AButtonSwitchedOffFadesWithItsContentButAPanelNotTakingInputDoesNot) {
+  engine::GameObject& panel = Panel("Panel", false);
+  engine::GameObject& face = Child("Face", panel);
+  auto& button = face.AddComponent<engine::UiButton>();
+  engine::GameObject& label = Child("Label", face);
+  layout.Build(runtime);
+  EXPECT_FLOAT_EQ(layout.Find(label)->group.alpha, 1);
+
+  button.SetInteractable(false);
+  layout.Build(runtime);
+  const float faded = layout.Find(face)->group.alpha;
+  EXPECT_LT(faded, 0.6f);
+  EXPECT_GT(faded, 0.3f);
+  EXPECT_FLOAT_EQ(layout.Find(label)->group.alpha, faded);
+
+  button.SetInteractable(true);
+  panel.GetComponent<engine::UiGroup>()->SetInteractable(false);
+  layout.Build(runtime);
+  EXPECT_FLOAT_EQ(layout.Find(label)->group.alpha, 1);
+}
+
 // Touches in output pixels reach the canvas through the scale and the letterbox.
 class UiPointerMappingTest : public UiFixture {};
 
