@@ -2,11 +2,18 @@
 
 #include <spdlog/fmt/fmt.h>
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 
 namespace engine {
+namespace {
+
+constexpr size_t kMinTasksBeforePrune = 8;
+
+}  // namespace
 
 Component::~Component() = default;
 
@@ -32,7 +39,11 @@ TaskHandle Component::StartTask(std::string debugName, Task task) {
     Log::Warning(fmt::format("Task '{}' not started: object '{}' is inactive", debugName, _object->Name()));
     return {};
   }
-  std::erase_if(_tasks, [](const std::weak_ptr<TaskControl>& state) { return state.expired(); });
+  // Pruning at every start would make starting many tasks quadratic; after doubling it is amortised.
+  if (_tasks.size() >= 2 * std::max<size_t>(_tasksAfterPrune, kMinTasksBeforePrune)) {
+    std::erase_if(_tasks, [](const std::weak_ptr<TaskControl>& state) { return state.expired(); });
+    _tasksAfterPrune = _tasks.size();
+  }
   TaskHandle handle = GetRuntime().Tasks().Start(this, std::move(debugName), std::move(task));
   if (handle.Running()) _tasks.push_back(handle.Lock());
   return handle;
@@ -44,6 +55,7 @@ void Component::StopAllTasks() {
   TaskScheduler& scheduler = GetRuntime().Tasks();
   const auto tasks = std::move(_tasks);
   _tasks.clear();
+  _tasksAfterPrune = 0;
   for (const auto& state : tasks) scheduler.Stop(TaskHandle(state));
 }
 

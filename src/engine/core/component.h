@@ -63,6 +63,7 @@ class Component {
   GameObject* _object = nullptr;
   LifeToken _life = std::make_shared<const int>(0);
   std::vector<std::weak_ptr<TaskControl>> _tasks;
+  size_t _tasksAfterPrune = 0;  // ended tasks are dropped once the list has doubled since
   size_t _registryIndex = 0;
   bool _enabled = true;
   bool _awoken = false;
