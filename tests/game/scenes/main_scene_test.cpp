@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/physics/bounds_2d.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/ui/ui_button.h"
 #include "game/gameplay/game_controller_script.h"
@@ -64,6 +65,30 @@ TEST_F(MainSceneTest, RowsStandTwoUnitsApartWithFiveToSevenTaggedLands) {
       EXPECT_EQ(ChildOf(container, 2).Tag(), "Coin");
       const std::string card = ChildOf(container, 3).Tag();
       EXPECT_TRUE(card == "YellowCard" || card == "RedCard") << card;
+    }
+  }
+}
+
+// A gap between 1 and 2 ball radii lets the ball sink onto the land's corner against the wall,
+// wedged where steering cannot free it.
+TEST_F(MainSceneTest, TheGapBesideTheLeftWallIsTooNarrowToSinkIntoOrWideEnoughToDropThrough) {
+  LoadMain();
+  const WorldData world = LoadGameData(DefaultGameDataFolder()).world;
+  const float wall = -0.5f * world.shaft.innerWidth;
+  const float radius = 0.5f * world.ball.diameter;
+  const std::vector<engine::GameObject*> rows = Rows(*runtime.Scenes().ActiveScene());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (world.rows.IsFirstPlane(static_cast<int32_t>(i))) continue;
+    auto* lands = rows[i]->GetComponent<LandsScript>();
+    engine::GameObject& first = ChildOf(*rows[i], 0);
+    const size_t count = rows[i]->GetTransform().ChildCount();
+    for (const float spacing : {0.0f, 0.2f, 0.35f, 0.75f, 1.0f}) {
+      lands->Call_GenerateLandLocate_RPC(std::vector<int32_t>(count, 99), std::vector<int32_t>(count, 0),
+                                         std::vector<int32_t>(count, 0), std::vector<float>(count, spacing));
+      RunFrames(1);
+      const float gap = first.GetComponent<engine::Collider2D>()->Bounds().min.x - wall;
+      EXPECT_TRUE(gap <= radius + 1e-3f || gap >= 2 * radius + 0.04f)
+          << rows[i]->Name() << " with spacing " << spacing << ": gap " << gap;
     }
   }
 }

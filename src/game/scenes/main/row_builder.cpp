@@ -176,9 +176,12 @@ MenuLayout StartLayout(const RowsData& rows, const LandSetData& set, const BallD
   return layout;
 }
 
-// Centres a row's lands, on average, on the shaft.
-float RowX(const RowsData& rows, const LandSetData& set) {
-  return -0.5f * static_cast<float>(set.lands + 1) * (set.constantRange + MeanSpacing(rows));
+// Puts land 0's left edge its spacing draw away from the left wall, so that gap keeps the rule of
+// the gaps between lands: too narrow for the ball to sink into, or wide enough to drop through. A
+// gap in between lets the ball sink onto the land's corner against the wall, wedged where steering
+// cannot free it, and its land carries it up into the spikes.
+float RowX(const ShaftData& shaft, const LandSetData& set) {
+  return -0.5f * shaft.innerWidth - set.constantRange + 0.5f * set.landWidth;
 }
 
 LandsScript::SceneData RowSceneData(const RowsData& rows, const LandSetData& set, bool firstPlane) {
@@ -204,7 +207,7 @@ BuiltRows BuildRows(engine::Scene& scene, const WorldData& world, const GameArt&
   for (int32_t i = 0; i < rows.count; ++i) {
     const LandSetData& set = rows.SetFor(rows.landCounts[static_cast<size_t>(i)]);
     const bool firstPlane = rows.IsFirstPlane(i);
-    const float rowX = RowX(rows, set);
+    const float rowX = RowX(world.shaft, set);
     const float rowY = rows.startY - kRowSpacing * static_cast<float>(i);
     GameObject& row = scene.CreateObject(fmt::format("Row {:02}", i));
     row.GetTransform().SetLocalPosition({rowX, rowY, 0});
