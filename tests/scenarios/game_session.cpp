@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <stdexcept>
 
 #include "engine/ui/ui_group.h"
+#include "game/gameplay/game_controller_script.h"
 #include "engine/ui/ui_text.h"
 #include "game/scenes/game_scenes.h"
 #include "game/shared/game_settings.h"
@@ -19,6 +21,12 @@ std::filesystem::path FreshFolder() {
 }
 
 }  // namespace
+
+game::GameControllerScript& Controller() {
+  game::GameControllerScript* controller = game::GameControllerScript::Instance();
+  if (!controller) throw std::runtime_error("no game controller in the loaded scenes");
+  return *controller;
+}
 
 GameSession::GameSession(uint64_t seed, std::filesystem::path dataDir,
                          const std::map<std::string, std::string>& environment)

@@ -12,7 +12,14 @@
 #include "engine/core/log.h"
 #include "game/services/platform_services.h"
 
+namespace game {
+class GameControllerScript;
+}
+
 namespace scenario {
+
+// The game controller of the loaded scenes; throws when there is none.
+game::GameControllerScript& Controller();
 
 // The whole game as the program runs it headless: the engine host, the platform services and the
 // scene list from the shipped data, over a fresh data folder (or a given one, to play a second

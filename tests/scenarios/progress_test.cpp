@@ -33,18 +33,13 @@
 
 namespace {
 
+using scenario::Controller;
 using scenario::GameSession;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
 constexpr int64_t kSecond = 60;
 constexpr int32_t kRedBallPrice = 5;
-
-game::GameControllerScript& Controller() {
-  game::GameControllerScript* controller = game::GameControllerScript::Instance();
-  if (!controller) throw std::runtime_error("no game controller in the loaded scenes");
-  return *controller;
-}
 
 float Wallet(GameSession& game) {
   const auto* coins = game.Runtime().FindObjectOfType<game::CoinScript>();

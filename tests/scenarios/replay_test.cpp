@@ -12,6 +12,7 @@
 
 namespace {
 
+using scenario::Controller;
 using scenario::GameSession;
 
 constexpr int64_t kSecond = 60;
@@ -36,12 +37,6 @@ uint64_t StateHash(GameSession& game) {
   Mix(hash, static_cast<uint32_t>(ball->Score()));
   Mix(hash, static_cast<uint32_t>(ball->Coin()));
   return hash;
-}
-
-game::GameControllerScript& Controller() {
-  game::GameControllerScript* controller = game::GameControllerScript::Instance();
-  if (!controller) throw std::runtime_error("no game controller in the loaded scenes");
-  return *controller;
 }
 
 bool Playing() { return Controller().Status() == game::GameStatus::Play; }

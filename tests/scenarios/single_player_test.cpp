@@ -9,15 +9,10 @@
 
 namespace {
 
+using scenario::Controller;
 using scenario::GameSession;
 
 constexpr int64_t kSecond = 60;
-
-game::GameControllerScript& Controller() {
-  game::GameControllerScript* controller = game::GameControllerScript::Instance();
-  if (!controller) throw std::runtime_error("no game controller in the loaded scenes");
-  return *controller;
-}
 
 int32_t RoomTimeLimit(GameSession& game) {
   const platform::RoomInfo* room = game.Services().Multiplayer().CurrentRoom();
