@@ -12,10 +12,10 @@
 #include "engine/app/script/script_runner.h"
 #include "engine/app/settings.h"
 #include "engine/core/log.h"
-#include "game/gameplay/bot_pilot.h"
+#include "game/bot/bot_pilot.h"
 #include "game/scenes/game_scenes.h"
 #include "game/services/platform_services.h"
-#include "game/shared/game_settings.h"
+#include "game/app/game_settings.h"
 
 extern char** environ;
 

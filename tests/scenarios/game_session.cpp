@@ -9,7 +9,7 @@
 #include "game/gameplay/game_controller_script.h"
 #include "engine/ui/ui_text.h"
 #include "game/scenes/game_scenes.h"
-#include "game/shared/game_settings.h"
+#include "game/app/game_settings.h"
 
 namespace scenario {
 namespace {

@@ -18,7 +18,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
-#include "game/gameplay/bot_pilot.h"
+#include "game/bot/bot_pilot.h"
 #include "game/gameplay/coin_script.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"

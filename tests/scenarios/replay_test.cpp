@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/runtime.h"
-#include "game/gameplay/bot_pilot.h"
+#include "game/bot/bot_pilot.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"
 #include "game_session.h"

@@ -3,7 +3,7 @@
 #include "engine/core/runtime.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"
-#include "game/progress/scrambled_prefs.h"
+#include "game/store/scrambled_prefs.h"
 #include "game_session.h"
 #include "platform/net/multiplayer_service.h"
 

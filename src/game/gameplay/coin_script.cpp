@@ -1,7 +1,7 @@
 #include "game/gameplay/coin_script.h"
 
-#include "game/gameplay/game_store.h"
-#include "game/progress/scrambled_prefs.h"
+#include "game/store/game_store.h"
+#include "game/store/scrambled_prefs.h"
 #include "game/shared/number_format.h"
 
 namespace game {

@@ -8,13 +8,11 @@
 #include "engine/ui/animator.h"
 #include "game/gameplay/audio_script.h"
 #include "game/gameplay/coin_script.h"
-#include "game/gameplay/game_store.h"
+#include "game/store/game_store.h"
 #include "game/gameplay/lands_script.h"
 #include "game/gameplay/player_script.h"
-#include "game/progress/daily_challenge_script.h"
-#include "game/progress/scrambled_prefs.h"
-#include "game/screens/loading_controller.h"
-#include "game/screens/ui_script.h"
+#include "game/store/scrambled_prefs.h"
+#include "game/services/loading_controller.h"
 
 namespace game {
 namespace {
@@ -130,9 +128,7 @@ engine::Task GameControllerScript::OnIncreaseSpeed() {
 
 void GameControllerScript::StartCountPlayTimes() {
   if (_onCountPlayTimes.IsSet()) return;
-  if (auto* challenges = DailyChallengeScript::Instance()) {
-    challenges->ResetProgress_DailyChallenge(DailyChallengeType::PlayTimes);
-  }
+  PlayTimesCountStarted.Invoke();
   _onCountPlayTimes = StartTask("OnCountPlayTimes", OnCountPlayTimes());
 }
 
@@ -146,24 +142,17 @@ engine::Task GameControllerScript::OnCountPlayTimes() {
 // The handle stays set, so the counter runs at most once in a controller's life.
 void GameControllerScript::StopCountPlayTimes() {
   if (!_onCountPlayTimes.IsSet()) return;
-  if (auto* challenges = DailyChallengeScript::Instance()) {
-    challenges->AddProgress_DailyChallenge(DailyChallengeType::PlayTimes, _playTimesInSecond);
-  }
+  PlayTimesCounted.Invoke(_playTimesInSecond);
   StopTask(_onCountPlayTimes);
 }
 
 void GameControllerScript::GameOver() {
   _status = GameStatus::GameOver;
   StopTask(onIncreaseSpeed);
-  if (UIScript* ui = UI()) ui->StopTurn();
   AudioScript* audio = AudioScript::Instance();
   if (audio) audio->PlayLongWhistle();
   PlayerScript* player = Player();
   const int32_t score = player ? player->Score() : 0;
-  if (auto* challenges = DailyChallengeScript::Instance()) {
-    challenges->AddProgress_DailyChallenge(DailyChallengeType::PlayCount, 1);
-    challenges->AddProgress_DailyChallenge(DailyChallengeType::Goal, score);
-  }
   if (score > _highScore) {
     _highScore = score;
     if (auto* store = GameStore(GetRuntime(), "GameControllerScript")) {
@@ -175,14 +164,14 @@ void GameControllerScript::GameOver() {
   if (CoinScript* wallet = Coin(); wallet && player) {
     wallet->SetValue(wallet->Value() + static_cast<float>(player->Coin()));
   }
-  if (UIScript* ui = UI()) ui->ShowGameoverMenu();
+  GameEnded.Invoke(score);
   StopCountPlayTimes();
 }
 
 void GameControllerScript::Restart() { LoadingController::OpenScene(GetRuntime().Scenes(), kMainScene); }
 
 void GameControllerScript::GetDoubleCoin() {
-  if (UIScript* ui = UI()) ui->DisableBtnDoubleCoin();
+  DoubleCoinPaid.Invoke();
   CoinScript* wallet = Coin();
   PlayerScript* player = Player();
   if (!wallet || !player) return;

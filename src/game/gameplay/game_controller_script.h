@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/runtime.h"
 #include "engine/core/task.h"
@@ -51,6 +52,17 @@ class GameControllerScript : public engine::Component {
   };
 
   explicit GameControllerScript(SceneData data);
+
+  // What the screens and the daily challenges hear from a game; they sit above the controller and
+  // subscribe themselves. Handlers run inside the call that raises them.
+  // Play began and the play-time counter started: unfinished play-time challenges start from zero.
+  engine::Event<> PlayTimesCountStarted;
+  // The play-time counter stopped after `seconds` whole seconds of real time.
+  engine::Event<int32_t> PlayTimesCounted;
+  // The game ended with `score` goals, after the high score and the wallet were updated.
+  engine::Event<int32_t> GameEnded;
+  // The doubled coins were paid into the wallet.
+  engine::Event<> DoubleCoinPaid;
 
   // The one live controller, or null.
   static GameControllerScript* Instance();

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "game/progress/scrambled_prefs.h"
+#include "game/store/scrambled_prefs.h"
 
 namespace game {
 

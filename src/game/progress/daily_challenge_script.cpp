@@ -6,8 +6,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
-#include "game/gameplay/game_store.h"
+#include "game/gameplay/game_controller_script.h"
 #include "game/progress/time_script.h"
+#include "game/store/game_store.h"
 
 namespace game {
 namespace {
@@ -25,6 +26,11 @@ engine::Ref<DailyChallengeScript>& Remembered() {
 }
 
 bool IsFindable(const DailyChallengeScript* keeper) { return keeper && keeper->Object().ActiveInHierarchy(); }
+
+// A keeper hears the game only while the game could find it.
+DailyChallengeScript* Listening(const engine::Ref<DailyChallengeScript>& keeper) {
+  return IsFindable(keeper.Get()) ? keeper.Get() : nullptr;
+}
 
 }  // namespace
 
@@ -46,7 +52,28 @@ void DailyChallengeScript::Awake() {
   for (DailyChallenge& challenge : _challenge) challenge.BindStore(store);
 }
 
-void DailyChallengeScript::Start() { StartTask("DailyChallengeScript.CountLogin", CountLoginOnceClockIsThere()); }
+void DailyChallengeScript::Start() {
+  ListenToTheGame();
+  StartTask("DailyChallengeScript.CountLogin", CountLoginOnceClockIsThere());
+}
+
+void DailyChallengeScript::ListenToTheGame() {
+  GameControllerScript* controller = GameControllerScript::Instance();
+  if (!controller) return;
+  const engine::Ref<DailyChallengeScript> self(this);
+  controller->PlayTimesCountStarted.Add([self] {
+    if (auto* keeper = Listening(self)) keeper->ResetProgress_DailyChallenge(DailyChallengeType::PlayTimes);
+  });
+  controller->PlayTimesCounted.Add([self](int32_t seconds) {
+    if (auto* keeper = Listening(self)) keeper->AddProgress_DailyChallenge(DailyChallengeType::PlayTimes, seconds);
+  });
+  controller->GameEnded.Add([self](int32_t score) {
+    if (auto* keeper = Listening(self)) {
+      keeper->AddProgress_DailyChallenge(DailyChallengeType::PlayCount, 1);
+      keeper->AddProgress_DailyChallenge(DailyChallengeType::Goal, score);
+    }
+  });
+}
 
 engine::Task DailyChallengeScript::CountLoginOnceClockIsThere() {
   while (!TimeScript::Instance()) co_await engine::WaitSeconds(kClockPollSeconds);

@@ -11,7 +11,7 @@
 namespace game {
 
 // The daily challenge keeper: holds the scene's challenge list, counts a login when the scene
-// starts, takes progress reports from the game controller and performs the daily reset when the
+// starts, takes progress from the game controller's events and performs the daily reset when the
 // panel asks for it. The challenges' values live in the runtime's engine::PreferenceStore service,
 // bound to the list when the keeper wakes (without that service nothing is read or saved, logged).
 //
@@ -54,6 +54,8 @@ class DailyChallengeScript : public engine::Component {
   void Start() override;
 
  private:
+  // Subscribes to the game controller's play-time and game-end events.
+  void ListenToTheGame();
   engine::Task CountLoginOnceClockIsThere();
   void ResetAll();
 

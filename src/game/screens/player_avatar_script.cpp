@@ -6,9 +6,9 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui_image.h"
 #include "game/gameplay/game_controller_script.h"
-#include "game/gameplay/game_store.h"
+#include "game/store/game_store.h"
 #include "game/gameplay/player_script.h"
-#include "game/progress/scrambled_prefs.h"
+#include "game/store/scrambled_prefs.h"
 #include "game/screens/ui_script.h"
 
 namespace game {

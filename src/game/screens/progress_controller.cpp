@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/ui/ui_text.h"
-#include "game/screens/loading_controller.h"
+#include "game/services/loading_controller.h"
 
 namespace game {
 namespace {

@@ -18,7 +18,7 @@
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"
 #include "game/online/network_script.h"
-#include "game/progress/challenge_btn_script.h"
+#include "game/screens/challenge_btn_script.h"
 
 namespace game {
 
@@ -71,6 +71,7 @@ void UIScript::Awake() {
 
 void UIScript::Start() {
   _gameCtrl = GameControllerScript::Instance();
+  ListenToTheGame();
   if (const auto* facts = GetRuntime().Service<engine::AppFacts>()) {
     WriteText(_txtVersion, fmt::format("v{}", facts->Version()));
   }
@@ -88,6 +89,21 @@ void UIScript::Start() {
   SetPanel(_aboutPanel.Get(), false);
   Start_Countdown();
   SetDailyChallengePanel(false);
+}
+
+void UIScript::ListenToTheGame() {
+  GameControllerScript* controller = _gameCtrl.Get();
+  if (!controller) return;
+  const engine::Ref<UIScript> self(this);
+  controller->GameEnded.Add([self](int32_t) {
+    if (UIScript* ui = self.Get()) {
+      ui->StopTurn();
+      ui->ShowGameoverMenu();
+    }
+  });
+  controller->DoubleCoinPaid.Add([self] {
+    if (UIScript* ui = self.Get()) ui->DisableBtnDoubleCoin();
+  });
 }
 
 void UIScript::Update() {

@@ -128,9 +128,9 @@ class UIScript : public engine::Component {
   void StopTurn();
   // Game-over menu: disconnects and reloads "Main" through the loading scene.
   void Restart();
-  // Called by the game controller when a game ends, after StopTurn.
+  // Heard from the game controller's GameEnded, after StopTurn.
   void ShowGameoverMenu();
-  // Called by the game controller once the doubled coins are paid; stays so until the next restart.
+  // Heard from the game controller's DoubleCoinPaid; stays so until the next restart.
   void DisableBtnDoubleCoin();
   // The picture of the shown ball skin, or null.
   engine::UiImage* ImgBall() const { return _imgBall.Get(); }
@@ -193,6 +193,8 @@ class UIScript : public engine::Component {
   static void WriteText(const engine::Ref<engine::UiText>& field, std::string text);
   static void SetObjectActive(const engine::Ref<engine::GameObject>& object, bool active);
   void ReportMissingSceneData() const;
+  // Subscribes to the game controller's game-end and double-coin events.
+  void ListenToTheGame();
   void PlayButtonSound() const;
   void WriteDisplayTexts() const;
   void Move(Turn turn) const;

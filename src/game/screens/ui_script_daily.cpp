@@ -5,7 +5,7 @@
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
 #include "engine/ui/ui_group.h"
-#include "game/progress/challenge_btn_script.h"
+#include "game/screens/challenge_btn_script.h"
 #include "game/progress/daily_challenge.h"
 #include "game/progress/daily_challenge_script.h"
 #include "game/screens/ui_script.h"

@@ -13,7 +13,7 @@
 #include "game/gameplay/coin_script.h"
 #include "game/gameplay/gameplay_fixture.h"
 #include "game/progress/daily_challenge_script.h"
-#include "game/progress/scrambled_prefs.h"
+#include "game/store/scrambled_prefs.h"
 #include "game/screens/ui_script.h"
 #include "game/shared/number_format.h"
 

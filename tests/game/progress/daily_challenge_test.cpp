@@ -19,8 +19,8 @@
 #include "engine/input/input.h"
 #include "engine/prefs/preference_store.h"
 #include "game/progress/daily_challenge_script.h"
-#include "game/progress/scrambled_prefs.h"
-#include "game/progress/security.h"
+#include "game/store/scrambled_prefs.h"
+#include "game/store/security.h"
 #include "game/progress/time_script.h"
 
 namespace game {

@@ -19,7 +19,7 @@
 #include "engine/core/runtime_fixture.h"
 #include "engine/input/input.h"
 #include "engine/prefs/preference_store.h"
-#include "game/progress/scrambled_prefs.h"
+#include "game/store/scrambled_prefs.h"
 #include "platform/android/bridge_fixture.h"
 #include "platform/http/http_date.h"
 #include "platform/http/http_error.h"

@@ -17,7 +17,7 @@
 #include "game/scenes/data/game_data.h"
 #include "game/scenes/main_scene_fixture.h"
 #include "game/scenes/scene_layers.h"
-#include "game/screens/loading_controller.h"
+#include "game/services/loading_controller.h"
 
 namespace game::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime_fixture.h"
 #include "engine/ui/ui_text.h"
-#include "game/screens/loading_controller.h"
+#include "game/services/loading_controller.h"
 
 namespace game {
 namespace {

@@ -18,7 +18,7 @@
 #include "game/gameplay/coin_script.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"
-#include "game/progress/challenge_btn_script.h"
+#include "game/screens/challenge_btn_script.h"
 #include "game/progress/daily_challenge.h"
 #include "game/progress/daily_challenge_script.h"
 #include "game/screens/ui_script.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/input/key_code.h"
-#include "game/progress/scrambled_prefs.h"
+#include "game/store/scrambled_prefs.h"
 #include "game/screens/screen_fixture.h"
 
 namespace game::testing {

@@ -10,7 +10,7 @@
 #include "game/scenes/data/game_data.h"
 #include "game/scenes/effects/spinner.h"
 #include "game/scenes/ui/ui_kit.h"
-#include "game/screens/loading_controller.h"
+#include "game/services/loading_controller.h"
 #include "game/screens/progress_controller.h"
 
 namespace game {

@@ -23,7 +23,7 @@
 #include "game/scenes/scene_view_ids.h"
 #include "game/scenes/ui/main_ui.h"
 #include "game/screens/player_avatar_script.h"
-#include "game/screens/plugin_wrapper.h"
+#include "game/services/plugin_wrapper.h"
 #include "platform/net/multiplayer_service.h"
 #include "platform/net/network_view.h"
 

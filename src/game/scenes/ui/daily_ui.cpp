@@ -15,7 +15,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
-#include "game/progress/challenge_btn_script.h"
+#include "game/screens/challenge_btn_script.h"
 #include "game/scenes/assets/game_art.h"
 #include "game/scenes/data/ui_data.h"
 #include "game/scenes/ui/daily_content_stack.h"

@@ -1,4 +1,4 @@
-#include "game/progress/scrambled_prefs.h"
+#include "game/store/scrambled_prefs.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/preference_store.h"
-#include "game/progress/security.h"
+#include "game/store/security.h"
 #include "game/shared/number_format.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/progress/security.h"
+#include "game/store/security.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

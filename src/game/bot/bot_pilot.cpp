@@ -1,4 +1,4 @@
-#include "game/gameplay/bot_pilot.h"
+#include "game/bot/bot_pilot.h"
 
 #include <spdlog/fmt/fmt.h>
 
@@ -11,7 +11,7 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/ui/ui_group.h"
 #include "engine/ui/ui_system.h"
-#include "game/gameplay/bot_pilot_plan.h"
+#include "game/bot/bot_pilot_plan.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"
 #include "game/scenes/ui/main_ui.h"

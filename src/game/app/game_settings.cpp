@@ -1,10 +1,10 @@
-#include "game/shared/game_settings.h"
+#include "game/app/game_settings.h"
 
-#include "game/progress/security.h"
-#include "game/progress/security_settings.h"
+#include "game/store/security.h"
+#include "game/store/security_settings.h"
 #include "game/progress/time_script.h"
 #include "game/scenes/game_data_setting.h"
-#include "game/screens/plugin_wrapper.h"
+#include "game/services/plugin_wrapper.h"
 
 namespace game {
 

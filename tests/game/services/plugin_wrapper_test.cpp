@@ -1,4 +1,4 @@
-#include "game/screens/plugin_wrapper.h"
+#include "game/services/plugin_wrapper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/screens/loading_controller.h"
+#include "game/services/loading_controller.h"
 
 #include <utility>
 

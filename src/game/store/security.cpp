@@ -1,4 +1,4 @@
-#include "game/progress/security.h"
+#include "game/store/security.h"
 
 #include <openssl/evp.h>
 

@@ -1,4 +1,4 @@
-#include "game/progress/challenge_btn_script.h"
+#include "game/screens/challenge_btn_script.h"
 
 #include <spdlog/fmt/fmt.h>
 
@@ -13,7 +13,7 @@
 #include "game/gameplay/coin_script.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/progress/daily_challenge.h"
-#include "game/screens/plugin_wrapper.h"
+#include "game/services/plugin_wrapper.h"
 
 namespace game {
 

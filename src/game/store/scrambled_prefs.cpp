@@ -1,4 +1,4 @@
-#include "game/progress/scrambled_prefs.h"
+#include "game/store/scrambled_prefs.h"
 
 #include <spdlog/fmt/fmt.h>
 
@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/utf.h"
 #include "engine/prefs/preference_store.h"
-#include "game/progress/security.h"
+#include "game/store/security.h"
 #include "game/shared/number_format.h"
 
 namespace game {

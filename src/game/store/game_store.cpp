@@ -1,4 +1,4 @@
-#include "game/gameplay/game_store.h"
+#include "game/store/game_store.h"
 
 #include <spdlog/fmt/fmt.h>
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/bot_pilot_plan.h"
+#include "game/bot/bot_pilot_plan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/progress/security_constants.h"
+#include "game/store/security_constants.h"
 
 #include <spdlog/fmt/fmt.h>
 

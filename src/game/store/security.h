@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/progress/security_constants.h"
+#include "game/store/security_constants.h"
 
 namespace game {
 

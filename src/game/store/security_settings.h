@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/app/settings.h"
-#include "game/progress/security_constants.h"
+#include "game/store/security_constants.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/progress/security_settings.h"
+#include "game/store/security_settings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
