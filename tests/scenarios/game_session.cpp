@@ -8,7 +8,6 @@
 #include "engine/ui/ui_group.h"
 #include "game/gameplay/game_controller_script.h"
 #include "engine/ui/ui_text.h"
-#include "game/scenes/game_scenes.h"
 #include "game/app/game_settings.h"
 
 namespace scenario {
@@ -30,24 +29,21 @@ game::GameControllerScript& Controller() {
 
 GameSession::GameSession(uint64_t seed, std::filesystem::path dataDir,
                          const std::map<std::string, std::string>& environment)
-    : _ownsDataDir(dataDir.empty()), _dataDir(_ownsDataDir ? FreshFolder() : std::move(dataDir)) {
-  game::DefineGameSettings(_settings);
-  _settings.LoadEnvironment(environment);
-  game::ApplyGameSettings(_settings);
-  std::filesystem::create_directories(_dataDir);
-  _host = std::make_unique<engine::EngineHost>(engine::EngineHostOptions{.headless = true, .seed = seed, .dataDir = _dataDir});
-  _services = std::make_unique<game::PlatformServices>(_host->GetRuntime(), _settings, true);
-  game::RegisterGameScenes(_host->GetRuntime().Scenes(), _settings);
-  _host->GetRuntime().Scenes().LoadScene(0);
+    : _ownsDataDir(dataDir.empty()) {
+  engine::Settings settings;
+  game::DefineGameSettings(settings);
+  settings.LoadEnvironment(environment);
+  _app = std::make_unique<game::App>(
+      game::AppOptions{.headless = true, .seed = seed, .dataDir = _ownsDataDir ? FreshFolder() : std::move(dataDir)},
+      std::move(settings));
+  _app->Start();
   RunFrames(2);  // the load takes over at the end of the first frame; Start runs in the second
 }
 
 GameSession::~GameSession() {
-  _host->GetRuntime().Scenes().CloseAll();
-  _host->GetRuntime().FlushDestroys();
-  _services.reset();
-  _host.reset();
-  if (_ownsDataDir) std::filesystem::remove_all(_dataDir);
+  const std::filesystem::path dataDir = _app->DataDir();
+  _app.reset();
+  if (_ownsDataDir) std::filesystem::remove_all(dataDir);
 }
 
 void GameSession::RunFrames(int64_t count) {
@@ -63,7 +59,7 @@ bool GameSession::RunUntil(const std::function<bool()>& done, int64_t maxFrames)
 }
 
 bool GameSession::Click(const std::string& buttonName) {
-  const bool clicked = _host->Ui().Click(buttonName);
+  const bool clicked = Host().Ui().Click(buttonName);
   RunFrames(1);
   return clicked;
 }

@@ -8,9 +8,8 @@
 #include <string>
 
 #include "engine/app/engine_host.h"
-#include "engine/app/settings.h"
 #include "engine/core/log.h"
-#include "game/services/platform_services.h"
+#include "game/app/app.h"
 
 namespace game {
 class GameControllerScript;
@@ -21,8 +20,8 @@ namespace scenario {
 // The game controller of the loaded scenes; throws when there is none.
 game::GameControllerScript& Controller();
 
-// The whole game as the program runs it headless: the engine host, the platform services and the
-// scene list from the shipped data, over a fresh data folder (or a given one, to play a second
+// The whole game as the program runs it headless, assembled by game::App from the shipped data,
+// over a fresh data folder (or a given one, to play a second
 // session on the same progress). `environment` overrides settings as PLUNKFIELD_* variables would.
 // Frames are exactly 1/60 s.
 class GameSession {
@@ -31,10 +30,10 @@ class GameSession {
                        const std::map<std::string, std::string>& environment = {});
   ~GameSession();
 
-  engine::Runtime& Runtime() { return _host->GetRuntime(); }
-  engine::EngineHost& Host() { return *_host; }
-  game::PlatformServices& Services() { return *_services; }
-  const std::filesystem::path& DataDir() const { return _dataDir; }
+  engine::Runtime& Runtime() { return _app->Runtime(); }
+  engine::EngineHost& Host() { return _app->Host(); }
+  game::PlatformServices& Services() { return _app->Services(); }
+  const std::filesystem::path& DataDir() const { return _app->DataDir(); }
   const engine::LogCapture& Log() const { return _log; }
 
   void RunFrames(int64_t count);
@@ -47,12 +46,9 @@ class GameSession {
   bool IsShown(const std::string& objectName);
 
  private:
-  bool _ownsDataDir;  // before _dataDir: the folder given is moved into it
-  std::filesystem::path _dataDir;
+  bool _ownsDataDir;
   engine::LogCapture _log;
-  engine::Settings _settings;
-  std::unique_ptr<engine::EngineHost> _host;
-  std::unique_ptr<game::PlatformServices> _services;
+  std::unique_ptr<game::App> _app;
 };
 
 }  // namespace scenario

@@ -33,7 +33,7 @@ EngineHost::EngineHost(const EngineHostOptions& options)
   _events = std::make_unique<SdlEventPump>(*_runtime);
   _input = std::make_unique<Input>(*_runtime);
   _renderer = std::make_unique<Renderer>(*_runtime, MakeRenderBackend(options.headless));
-  _renderer->SetDrawOnDemand(options.headless);
+  _renderer->SetDrawOnDemand(options.headless && !options.drawEveryFrame);
   _input->SetOutputSize(_renderer->Backend().OutputWidth(), _renderer->Backend().OutputHeight());
   _ui = std::make_unique<UiSystem>(*_runtime, _renderer.get());
   _physics = std::make_unique<PhysicsWorld>(*_runtime);

@@ -22,6 +22,8 @@ struct EngineHostOptions {
   bool headless = false;
   uint64_t seed = 1;
   std::filesystem::path dataDir;
+  // Headless only: draw every frame instead of only the frames a screenshot asks for.
+  bool drawEveryFrame = false;
 };
 
 // Owns the runtime and every engine system of one run of the program, wired for a window or for a

@@ -2,14 +2,10 @@
 
 #include <unistd.h>
 
-#include "engine/audio/null_audio_backend.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "engine/render/offscreen_backend.h"
-#include "engine/render/render_backend.h"
+#include "game/app/game_settings.h"
 #include "game/gameplay/game_controller_script.h"
-#include "game/scenes/data/game_data.h"
-#include "game/scenes/game_scenes.h"
 
 namespace game::testing {
 namespace {
@@ -25,34 +21,26 @@ std::filesystem::path FreshFolder() {
 
 constexpr int kMaxStartFrames = 60 * 10;
 
-std::unique_ptr<engine::Renderer> MakeRenderer(engine::Runtime& runtime, bool drawn) {
-  return drawn ? std::make_unique<engine::Renderer>(runtime, std::make_unique<engine::OffscreenBackend>()) : nullptr;
+std::unique_ptr<App> MakeApp(bool drawn) {
+  engine::Settings settings;
+  DefineGameSettings(settings);
+  return std::make_unique<App>(AppOptions{.headless = true, .dataDir = FreshFolder(), .drawEveryFrame = drawn},
+                               std::move(settings));
 }
 
 }  // namespace
 
 MainSceneFixture::MainSceneFixture(bool drawn)
-    : folder(FreshFolder()),
-      facts(folder),
-      prefs(engine::PreferenceStore::Open(folder / "prefs.sqlite")),
-      renderer(MakeRenderer(runtime, drawn)),
-      ui(runtime, renderer.get()),
-      audio(runtime, std::make_unique<engine::NullAudioBackend>()) {
-  runtime.SetService<engine::AppFacts>(&facts);
-  runtime.SetService<engine::PreferenceStore>(prefs.get());
-  input.SetOutputSize(engine::kLogicalWidth, engine::kLogicalHeight);
-  RegisterGameScenes(runtime.Scenes(), DefaultGameDataFolder());
-}
+    : app(MakeApp(drawn)), runtime(app->Runtime()), renderer(&app->Host().GetRenderer()), ui(app->Host().Ui()) {}
 
 MainSceneFixture::~MainSceneFixture() {
-  runtime.Scenes().CloseAll();
-  runtime.FlushDestroys();
-  prefs.reset();
+  const std::filesystem::path folder = app->DataDir();
+  app.reset();
   std::filesystem::remove_all(folder);
 }
 
 void MainSceneFixture::LoadMain() {
-  runtime.Scenes().LoadScene("Main");
+  app->Start();
   RunFrames(2);
 }
 

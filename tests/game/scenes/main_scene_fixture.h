@@ -7,23 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/app_facts.h"
-#include "engine/audio/audio_system.h"
 #include "engine/core/runtime.h"
-#include "engine/input/input.h"
-#include "engine/physics/physics_world.h"
-#include "engine/prefs/preference_store.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_system.h"
-#include "platform/net/multiplayer_service.h"
+#include "game/app/app.h"
 
 namespace game::testing {
 
-// The game's scenes registered from the shipped data over a headless runtime with every service the
-// scenes use: app facts, a preference store in a fresh temporary folder, input, the UI, physics,
-// silent audio and the multiplayer service, and when `drawn` an off-screen renderer (540 x 960) that
-// draws every frame. Frames are exactly 1/60 s. The art and sounds are made once per test program and
-// shared, as in the game.
+// The game as game::App assembles it headless from the shipped data, over a fresh temporary data
+// folder, with "Main" not yet loaded; when `drawn` the off-screen renderer (540 x 960) draws every
+// frame. Frames are exactly 1/60 s. The art and sounds are made once per test program and shared, as
+// in the game.
 class MainSceneFixture : public ::testing::Test {
  protected:
   explicit MainSceneFixture(bool drawn = false);
@@ -41,16 +35,10 @@ class MainSceneFixture : public ::testing::Test {
   // Every object of the active scene named `name`.
   std::vector<engine::GameObject*> Named(const std::string& name);
 
-  std::filesystem::path folder;
-  engine::Runtime runtime{1};
-  engine::AppFacts facts;
-  std::unique_ptr<engine::PreferenceStore> prefs;
-  engine::Input input{runtime};
-  std::unique_ptr<engine::Renderer> renderer;
-  engine::UiSystem ui;
-  engine::PhysicsWorld physics{runtime};
-  engine::AudioSystem audio;
-  platform::MultiplayerService network{runtime};
+  std::unique_ptr<App> app;
+  engine::Runtime& runtime;
+  engine::Renderer* renderer;
+  engine::UiSystem& ui;
 };
 
 }  // namespace game::testing

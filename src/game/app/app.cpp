@@ -1,0 +1,56 @@
+#include "game/app/app.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "game/app/game_settings.h"
+#include "game/bot/bot_pilot.h"
+#include "game/scenes/game_scenes.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kLogFileName = "plunkfield.log";
+
+// Absolute, so that file addresses built from it (the shared screenshot) do not depend on the
+// working folder.
+std::filesystem::path OpenDataFolder(const std::filesystem::path& folder) {
+  if (folder.empty()) throw std::invalid_argument("the data folder is not named");
+  std::filesystem::path absolute = std::filesystem::absolute(folder).lexically_normal();
+  std::filesystem::create_directories(absolute);
+  return absolute;
+}
+
+}  // namespace
+
+App::App(const AppOptions& options, engine::Settings settings)
+    : _settings(std::move(settings)), _dataDir(OpenDataFolder(options.dataDir)) {
+  ApplyGameSettings(_settings);
+  if (options.logToFile) engine::Log::OpenFile(_dataDir / kLogFileName);
+  _host = std::make_unique<engine::EngineHost>(engine::EngineHostOptions{
+      .headless = options.headless, .seed = options.seed, .dataDir = _dataDir, .drawEveryFrame = options.drawEveryFrame});
+  _services = std::make_unique<PlatformServices>(Runtime(), _settings, options.headless);
+  if (options.script) {
+    _script = std::make_unique<engine::ScriptRunner>(Runtime(), engine::LoadScript(*options.script),
+                                                     options.shotsDir ? *options.shotsDir : _dataDir / "shots",
+                                                     options.script->filename().string());
+  }
+  if (options.bot) Runtime().Scenes().PersistentScene().CreateObject("Bot").AddComponent<BotPilot>();
+  RegisterGameScenes(Runtime().Scenes(), _settings);
+}
+
+App::~App() {
+  // Scenes go first, while every service they use is still there.
+  Runtime().Scenes().CloseAll();
+  Runtime().FlushDestroys();
+  _script.reset();
+  _services.reset();
+  _host.reset();
+}
+
+void App::Start() { Runtime().Scenes().LoadScene(0); }
+
+int64_t App::Run(std::optional<int64_t> maxFrames) { return _host->Run(maxFrames); }
+
+}  // namespace game
