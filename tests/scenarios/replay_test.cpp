@@ -21,6 +21,13 @@ void Mix(uint64_t& hash, uint64_t value) {
   hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
 }
 
+// FNV-1a, so that the golden value below does not depend on the standard library's string hash.
+uint64_t NameHash(const std::string& name) {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (const char c : name) hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
+  return hash;
+}
+
 // The rows, the lands and their features, the ball and the score: everything a replay must match.
 uint64_t StateHash(GameSession& game) {
   uint64_t hash = 0;
@@ -28,7 +35,7 @@ uint64_t StateHash(GameSession& game) {
   if (!main) return 0;
   for (const auto& object : main->Objects()) {
     const engine::Vec3 at = object->GetTransform().Position();
-    Mix(hash, std::hash<std::string>{}(object->Name()));
+    Mix(hash, NameHash(object->Name()));
     Mix(hash, object->ActiveInHierarchy());
     Mix(hash, std::bit_cast<uint32_t>(at.x));
     Mix(hash, std::bit_cast<uint32_t>(at.y));
@@ -62,6 +69,16 @@ TEST(ReplayScenario, SameSeedAndInputGiveTheSameStateAndAnotherSeedDoesNot) {
   const uint64_t first = StateAfterBotPlay(11, 75);
   EXPECT_EQ(StateAfterBotPlay(11, 75), first);
   EXPECT_NE(StateAfterBotPlay(12, 75), first);
+}
+
+// The state of one seeded bot game, pinned: a change that alters the simulation (physics, rows,
+// random draws, the bot) changes it. When a change means to alter the simulation, replace the value
+// with the one this test prints, and say so in the commit.
+constexpr uint64_t kGoldenStateSeed11After75s = 0xC34C43691E5984BBull;
+
+TEST(ReplayScenario, ASeededGameMatchesItsGoldenState) {
+  const uint64_t state = StateAfterBotPlay(11, 75);
+  EXPECT_EQ(state, kGoldenStateSeed11After75s) << "state hash 0x" << std::hex << state;
 }
 
 TEST(ReplayScenario, SteeringScoresAGoal) {
