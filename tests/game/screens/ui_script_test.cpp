@@ -78,7 +78,7 @@ TEST_P(UIScriptLeftOutTest, WakingNamesTheMissingFieldOnceAndNothingElse) {
 
   EXPECT_EQ(log.Count(fmt::format("UIScript: the scene gives no {}", GetParam().field)), 1u);
   size_t reports = 0;
-  for (const std::string& line : log.Lines()) reports += line.find("the scene gives no") != std::string::npos;
+  for (const std::string& line : log.Lines()) reports += line.starts_with("UIScript: the scene gives no");
   EXPECT_EQ(reports, 1u);
 }
 

@@ -59,44 +59,59 @@ const std::vector<engine::Ref<engine::GameObject>> kNoRefs;
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, SceneDataCheckTest,
-    ::testing::Values(
-        CheckCase{"EverythingGiven",
-                  [](const Given& g) {
-                    LogMissingSceneData("Owner", {{"live", g.live},
-                                                  {"template", g.objectTemplate},
-                                                  {"asset", g.asset},
-                                                  {"list", std::vector{g.live, g.live}},
-                                                  {"rule", true}});
-                  },
-                  {}},
-        CheckCase{"EmptyReference",
-                  [](const Given&) { LogMissingSceneData("Owner", {{"txtScore", engine::Ref<engine::GameObject>()}}); },
-                  {"Owner: the scene gives no txtScore"}},
-        CheckCase{"DestroyedObject",
-                  [](const Given& g) { LogMissingSceneData("Owner", {{"redCard", g.destroyed}}); },
-                  {"Owner: the scene gives no redCard"}},
-        CheckCase{"UnsetTemplate",
-                  [](const Given&) { LogMissingSceneData("Owner", {{"objChallengeBtn", engine::ObjectTemplate()}}); },
-                  {"Owner: the scene gives no objChallengeBtn"}},
-        CheckCase{"NullAsset",
-                  [](const Given&) { LogMissingSceneData("Owner", {{"coinIcon", std::shared_ptr<const int>()}}); },
-                  {"Owner: the scene gives no coinIcon"}},
-        CheckCase{"EmptyList", [](const Given&) { LogMissingSceneData("Owner", {{"lands", kNoRefs}}); },
-                  {"Owner: the scene gives no lands"}},
-        CheckCase{"ListWithADestroyedEntry",
-                  [](const Given& g) { LogMissingSceneData("Owner", {{"yellowCard", std::vector{g.live, g.destroyed}}}); },
-                  {"Owner: the scene gives no yellowCard"}},
-        CheckCase{"RuleNotMet", [](const Given&) { LogMissingSceneData("Owner", {{"texts (one per picture)", false}}); },
-                  {"Owner: the scene gives no texts (one per picture)"}},
-        CheckCase{"SeveralMissingAmongGiven",
-                  [](const Given& g) {
-                    LogMissingSceneData("Owner", {{"first", g.live},
-                                                  {"second", g.destroyed},
-                                                  {"third", g.asset},
-                                                  {"fourth", engine::ObjectTemplate()},
-                                                  {"fifth", g.live}});
-                  },
-                  {"Owner: the scene gives no second", "Owner: the scene gives no fourth"}}),
+    ::testing::Values(CheckCase{"EverythingGiven",
+                                [](const Given& g) {
+                                  LogMissingSceneData("Owner", {{"live", g.live},
+                                                                {"template", g.objectTemplate},
+                                                                {"asset", g.asset},
+                                                                {"list", std::vector{g.live, g.live}},
+                                                                {"rule", true}});
+                                },
+                                {}},
+                      CheckCase{"EmptyReference",
+                                [](const Given&) {
+                                  LogMissingSceneData("Owner", {{"txtScore", engine::Ref<engine::GameObject>()}});
+                                },
+                                {"Owner: the scene gives no txtScore"}},
+                      CheckCase{"DestroyedObject",
+                                [](const Given& g) {
+                                  LogMissingSceneData("Owner", {{"redCard", g.destroyed}});
+                                },
+                                {"Owner: the scene gives no redCard"}},
+                      CheckCase{"UnsetTemplate",
+                                [](const Given&) {
+                                  LogMissingSceneData("Owner", {{"objChallengeBtn", engine::ObjectTemplate()}});
+                                },
+                                {"Owner: the scene gives no objChallengeBtn"}},
+                      CheckCase{"NullAsset",
+                                [](const Given&) {
+                                  LogMissingSceneData("Owner", {{"coinIcon", std::shared_ptr<const int>()}});
+                                },
+                                {"Owner: the scene gives no coinIcon"}},
+                      CheckCase{"EmptyList",
+                                [](const Given&) {
+                                  LogMissingSceneData("Owner", {{"lands", kNoRefs}});
+                                },
+                                {"Owner: the scene gives no lands"}},
+                      CheckCase{"ListWithADestroyedEntry",
+                                [](const Given& g) {
+                                  LogMissingSceneData("Owner", {{"yellowCard", std::vector{g.live, g.destroyed}}});
+                                },
+                                {"Owner: the scene gives no yellowCard"}},
+                      CheckCase{"RuleNotMet",
+                                [](const Given&) {
+                                  LogMissingSceneData("Owner", {{"texts (one per picture)", false}});
+                                },
+                                {"Owner: the scene gives no texts (one per picture)"}},
+                      CheckCase{"SeveralMissingAmongGiven",
+                                [](const Given& g) {
+                                  LogMissingSceneData("Owner", {{"first", g.live},
+                                                                {"second", g.destroyed},
+                                                                {"third", g.asset},
+                                                                {"fourth", engine::ObjectTemplate()},
+                                                                {"fifth", g.live}});
+                                },
+                                {"Owner: the scene gives no second", "Owner: the scene gives no fourth"}}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
