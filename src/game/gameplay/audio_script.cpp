@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "game/gameplay/main_camera_node.h"
+#include "game/shared/scene_data_check.h"
 
 namespace game {
 namespace {
@@ -24,6 +25,17 @@ void AudioScript::Awake() {
     return;
   }
   TheInstance() = this;
+  LogMissingSceneData("AudioScript", {{"objSFXSource", _data.objSFXSource},
+                                      {"goalSound1", _data.goalSound1},
+                                      {"goalSound2", _data.goalSound2},
+                                      {"cheer", _data.cheer},
+                                      {"coin", _data.coin},
+                                      {"button", _data.button},
+                                      {"goDown", _data.goDown},
+                                      {"longWhistle", _data.longWhistle},
+                                      {"shortWhistle", _data.shortWhistle},
+                                      {"shortestWhistle", _data.shortestWhistle},
+                                      {"bounceBall", _data.bounceBall}});
 }
 
 void AudioScript::PlayGoal() {

@@ -15,7 +15,8 @@ namespace game {
 // camera, played once at full volume scale and destroyed after the clip's length in real time, so
 // cues overlap freely and outlast a paused or slowed game exactly as long as they sound.
 //
-// The first sound player to wake becomes Instance(); a second one destroys its whole object.
+// The first sound player to wake becomes Instance() and names each reference its scene data lacks;
+// a second one destroys its whole object.
 // Main thread only.
 class AudioScript : public engine::Component {
  public:
@@ -55,8 +56,8 @@ class AudioScript : public engine::Component {
   void Start_Audio(const engine::AudioClipPtr& clip);
   engine::Task OnStart_Audio(engine::Ref<engine::GameObject> tempObj, double clipLength);
 
+  const SceneData _data;
   engine::Ref<engine::GameObject> _camTrans;
-  SceneData _data;
 };
 
 }  // namespace game

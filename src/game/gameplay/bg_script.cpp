@@ -9,15 +9,16 @@
 namespace game {
 namespace {
 
-float CheckedRange(float range) {
-  if (range != 0) return range;
+BgScript::SceneData Checked(BgScript::SceneData data) {
+  if (data.range != 0) return data;
   engine::Log::Error(fmt::format("BgScript: a range of 0 would divide by zero; using {}", BgScript::kDefaultRange));
-  return BgScript::kDefaultRange;
+  data.range = BgScript::kDefaultRange;
+  return data;
 }
 
 }  // namespace
 
-BgScript::BgScript(const SceneData& data) : _range(CheckedRange(data.range)) {}
+BgScript::BgScript(const SceneData& data) : _data(Checked(data)) {}
 
 void BgScript::Start() { _startPos = GetTransform().Position(); }
 
@@ -26,7 +27,8 @@ void BgScript::Update() {
   if (!camera) return;
   const engine::Vec3 c = camera->GetTransform().Position();
   engine::Transform& transform = GetTransform();
-  transform.SetPosition({(_startPos.x - c.x) / (_range * 0.5f), (_startPos.y - c.y) / _range, transform.Position().z});
+  transform.SetPosition(
+      {(_startPos.x - c.x) / (_data.range * 0.5f), (_startPos.y - c.y) / _data.range, transform.Position().z});
 }
 
 engine::GameObject* BgScript::CamTrans() { return MainCameraNode(GetRuntime(), _camTrans); }

@@ -25,7 +25,7 @@ class BgScript : public engine::Component {
  private:
   engine::GameObject* CamTrans();
 
-  float _range;
+  const SceneData _data;
   engine::Ref<engine::GameObject> _camTrans;
   engine::Vec3 _startPos;
 };

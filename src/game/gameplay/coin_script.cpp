@@ -7,18 +7,20 @@
 namespace game {
 
 void CoinScript::SetValue(float value) {
-  _value = value;
+  _data.value = value;
   SaveCoin();
 }
 
 void CoinScript::Start() { LoadCoin(); }
 
 void CoinScript::LoadCoin() {
-  if (auto* store = GameStore(GetRuntime(), "CoinScript")) _value = ScrambledReadFloat(*store, kCoinKey);
+  if (auto* store = GameStore(GetRuntime(), "CoinScript")) _data.value = ScrambledReadFloat(*store, kCoinKey);
 }
 
 void CoinScript::SaveCoin() {
-  if (auto* store = GameStore(GetRuntime(), "CoinScript")) ScrambledWrite(*store, kCoinKey, FormatFloatGeneral(_value));
+  if (auto* store = GameStore(GetRuntime(), "CoinScript")) {
+    ScrambledWrite(*store, kCoinKey, FormatFloatGeneral(_data.value));
+  }
 }
 
 }  // namespace game

@@ -17,10 +17,10 @@ class CoinScript : public engine::Component {
     float value = 0;  // replaced by the stored value when the scene starts
   };
 
-  explicit CoinScript(const SceneData& data) : _value(data.value) {}
+  explicit CoinScript(const SceneData& data) : _data(data) {}
 
   // Coins owned; whole numbers in 32-bit float arithmetic.
-  float Value() const { return _value; }
+  float Value() const { return _data.value; }
   // Sets and stores the wallet.
   void SetValue(float value);
 
@@ -30,7 +30,7 @@ class CoinScript : public engine::Component {
   void LoadCoin();
   void SaveCoin();
 
-  float _value;
+  SceneData _data;  // the wallet's value changes at run time
 };
 
 }  // namespace game

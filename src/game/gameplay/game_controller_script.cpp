@@ -13,6 +13,7 @@
 #include "game/gameplay/player_script.h"
 #include "game/store/scrambled_prefs.h"
 #include "game/services/loading_controller.h"
+#include "game/shared/scene_data_check.h"
 
 namespace game {
 namespace {
@@ -39,18 +40,7 @@ engine::Rigidbody2D* BodyOf(PlayerScript* player) {
 }  // namespace
 
 GameControllerScript::GameControllerScript(SceneData data)
-    : _ui(data.ui),
-      _player(data.player),
-      _playerAvatar(data.playerAvatar),
-      _coin(data.coin),
-      _flagBg(std::move(data.flagBg)),
-      _start_YPos(data.startYPos),
-      _lands(std::move(data.lands)),
-      progress(data.progress),
-      maxProgress(data.maxProgress),
-      _goalEffect(std::move(data.goalEffect)),
-      _goalEffectParent(data.goalEffectParent),
-      _zindarAnim(data.zindarAnim) {}
+    : _data(std::move(data)), _player(_data.player), progress(_data.progress) {}
 
 GameControllerScript* GameControllerScript::Instance() { return TheInstance().Get(); }
 
@@ -64,6 +54,15 @@ void GameControllerScript::Awake() {
     return;
   }
   TheInstance() = this;
+  LogMissingSceneData("GameControllerScript", {{"ui", _data.ui},
+                                               {"player", _data.player},
+                                               {"playerAvatar", _data.playerAvatar},
+                                               {"coin", _data.coin},
+                                               {"flagBg", _data.flagBg},
+                                               {"lands", _data.lands},
+                                               {"goalEffect", _data.goalEffect},
+                                               {"goalEffectParent", _data.goalEffectParent},
+                                               {"zindarAnim", _data.zindarAnim}});
 }
 
 void GameControllerScript::Start() {
@@ -82,24 +81,24 @@ void GameControllerScript::Start() {
 }
 
 void GameControllerScript::PlaceLands() {
-  for (size_t i = 0; i < _lands.size(); ++i) {
-    LandsScript* row = _lands[i].Get();
+  for (size_t i = 0; i < _data.lands.size(); ++i) {
+    LandsScript* row = _data.lands[i].Get();
     if (!row) continue;
     engine::Transform& transform = row->GetTransform();
     const engine::Vec3 position = transform.Position();
-    transform.SetPosition({position.x, _start_YPos - kRowSpacing * static_cast<float>(i), position.z});
+    transform.SetPosition({position.x, _data.startYPos - kRowSpacing * static_cast<float>(i), position.z});
     row->GenerateLandLocate();
   }
 }
 
 void GameControllerScript::SetLandsSpeed(float speed) {
-  for (const auto& row : _lands) {
+  for (const auto& row : _data.lands) {
     if (row) row->SetSpeed(speed);
   }
 }
 
 engine::Task GameControllerScript::OnSetFlagBg() {
-  for (const auto& flag : _flagBg) {
+  for (const auto& flag : _data.flagBg) {
     co_await engine::WaitSeconds(GetRuntime().Rng().Range(kFlagWaitMin, kFlagWaitMax));
     if (flag) flag->SetTrigger(engine::Animator::kShowTrigger);
   }
@@ -118,7 +117,7 @@ void GameControllerScript::PlayGame() {
 
 engine::Task GameControllerScript::OnIncreaseSpeed() {
   for (bool first = true;; first = false) {
-    if (!first && progress > maxProgress) progress = maxProgress;
+    if (!first && progress > _data.maxProgress) progress = _data.maxProgress;
     SetLandsSpeed(RampSpeed(progress));
     progress += kRampStep;
     totalProgress += kRampStep;
@@ -181,9 +180,9 @@ void GameControllerScript::GetDoubleCoin() {
 }
 
 void GameControllerScript::ShowGoalEffect() {
-  engine::GameObject* parent = _goalEffectParent.Get();
-  if (!_goalEffect || !parent) return;
-  engine::GameObject& effect = GetRuntime().Instantiate(_goalEffect, {}, {}, &parent->GetTransform());
+  engine::GameObject* parent = _data.goalEffectParent.Get();
+  if (!_data.goalEffect || !parent) return;
+  engine::GameObject& effect = GetRuntime().Instantiate(_data.goalEffect, {}, {}, &parent->GetTransform());
   engine::Transform& transform = effect.GetTransform();
   transform.SetLocalPosition({0, 0, 0});
   transform.SetLocalEulerAngles({0, 0, 0});
@@ -192,7 +191,7 @@ void GameControllerScript::ShowGoalEffect() {
 }
 
 void GameControllerScript::ShowZindarMeme() {
-  if (_zindarAnim) _zindarAnim->SetTrigger(engine::Animator::kShowTrigger);
+  if (_data.zindarAnim) _data.zindarAnim->SetTrigger(engine::Animator::kShowTrigger);
 }
 
 }  // namespace game

@@ -29,8 +29,8 @@ class UIScript;
 // nothing leads back.
 //
 // The first controller to wake becomes Instance(); a second one removes its own script (its object
-// stays) and never acts. Reads "HighScore" from the runtime's engine::PreferenceStore service when the
-// scene starts. Main thread only.
+// stays) and never acts; the first names each reference its scene data lacks. Reads "HighScore" from
+// the runtime's engine::PreferenceStore service when the scene starts. Main thread only.
 class GameControllerScript : public engine::Component {
  public:
   static constexpr const char* kHighScoreKey = "HighScore";
@@ -68,12 +68,12 @@ class GameControllerScript : public engine::Component {
   static GameControllerScript* Instance();
 
   GameStatus Status() const { return _status; }
-  UIScript* UI() const { return _ui.Get(); }
+  UIScript* UI() const { return _data.ui.Get(); }
   // The ball this device steers; an online match replaces it with the spawned networked ball.
   PlayerScript* Player() const { return _player.Get(); }
   void SetPlayer(PlayerScript* player);
-  PlayerAvatarScript* PlayerAvatar() const { return _playerAvatar.Get(); }
-  CoinScript* Coin() const { return _coin.Get(); }
+  PlayerAvatarScript* PlayerAvatar() const { return _data.playerAvatar.Get(); }
+  CoinScript* Coin() const { return _data.coin.Get(); }
   int32_t HighScore() const { return _highScore; }
   bool IsBeatHighScore() const { return _isBeatHighScore; }
   // The ramp's position without the cap; row features unlock at 3, 5 and 7.
@@ -106,23 +106,14 @@ class GameControllerScript : public engine::Component {
   void StopCountPlayTimes();
   engine::Task OnCountPlayTimes();
 
+  const SceneData _data;
   GameStatus _status = GameStatus::Start;
-  engine::Ref<UIScript> _ui;
   engine::Ref<PlayerScript> _player;
-  engine::Ref<PlayerAvatarScript> _playerAvatar;
-  engine::Ref<CoinScript> _coin;
-  std::vector<engine::Ref<engine::Animator>> _flagBg;
   int32_t _highScore = 0;
   bool _isBeatHighScore = false;
-  float _start_YPos;
-  std::vector<engine::Ref<LandsScript>> _lands;
   float progress;
   float totalProgress = 0;
-  float maxProgress;
   engine::TaskHandle onIncreaseSpeed;
-  engine::ObjectTemplate _goalEffect;
-  engine::Ref<engine::GameObject> _goalEffectParent;
-  engine::Ref<engine::Animator> _zindarAnim;
   int32_t _playTimesInSecond = 0;
   engine::TaskHandle _onCountPlayTimes;
   bool _isDuplicate = false;

@@ -47,15 +47,7 @@ float TotalProgress() {
 }  // namespace
 
 LandsScript::LandsScript(SceneData data)
-    : _speed(data.speed),
-      _landPositionRange(data.landPositionRange),
-      _lands(std::move(data.lands)),
-      _isFirstPlane(data.isFirstPlane),
-      _minIncludeRange(data.minIncludeRange),
-      _maxIncludeRange(data.maxIncludeRange),
-      _constantRange(data.constantRange),
-      _topPos(data.topPos),
-      _spawnPos(data.spawnPos) {}
+    : _data(std::move(data)), _speed(_data.speed), _isFirstPlane(_data.isFirstPlane) {}
 
 // The layout touches these nodes without asking again, so a row built wrongly is named once here.
 void LandsScript::Awake() {
@@ -72,10 +64,10 @@ void LandsScript::Awake() {
   if (BandCoversRange()) {
     engine::Log::Error(
         fmt::format("LandsScript '{}': the spacing band ({}, {}) covers all of 0..{}; spacing is not redrawn",
-                    Object().Name(), _minIncludeRange, _maxIncludeRange, _landPositionRange));
+                    Object().Name(), _data.minIncludeRange, _data.maxIncludeRange, _data.landPositionRange));
   }
-  for (size_t i = 0; i < _lands.size(); ++i) {
-    engine::GameObject* land = _lands[i].Get();
+  for (size_t i = 0; i < _data.lands.size(); ++i) {
+    engine::GameObject* land = _data.lands[i].Get();
     engine::GameObject* container = land ? Container(*land) : nullptr;
     engine::GameObject* goal = container ? ChildObject(*container, kGoalChild) : nullptr;
     if (!goal || container->GetTransform().ChildCount() < 1 + kFeatureCount || !ChildObject(*goal, 0) ||
@@ -94,8 +86,8 @@ void LandsScript::FixedUpdate() {
   if (_rb) _rb->SetVelocity({0, _speed});
   engine::Transform& transform = GetTransform();
   const engine::Vec3 local = transform.LocalPosition();
-  if (local.y >= _topPos && IsMasterClient()) {
-    transform.SetLocalPosition({local.x, _spawnPos, local.z});
+  if (local.y >= _data.topPos && IsMasterClient()) {
+    transform.SetLocalPosition({local.x, _data.spawnPos, local.z});
     GenerateLandLocate();
   }
 }
@@ -125,21 +117,23 @@ void LandsScript::GenerateLandLocate() {
 
 // The draw loop needs some |r| in [0, |range|] outside the open band.
 bool LandsScript::BandCoversRange() const {
-  return _minIncludeRange < 0 && _maxIncludeRange > std::fabs(_landPositionRange);
+  return _data.minIncludeRange < 0 && _data.maxIncludeRange > std::fabs(_data.landPositionRange);
 }
 
 float LandsScript::DrawSpacing() {
   engine::Random& rng = GetRuntime().Rng();
-  float r = rng.Range(0.0f, _landPositionRange);
+  float r = rng.Range(0.0f, _data.landPositionRange);
   if (BandCoversRange()) return r;
-  while (_minIncludeRange < std::fabs(r) && std::fabs(r) < _maxIncludeRange) r = rng.Range(0.0f, _landPositionRange);
+  while (_data.minIncludeRange < std::fabs(r) && std::fabs(r) < _data.maxIncludeRange) {
+    r = rng.Range(0.0f, _data.landPositionRange);
+  }
   return r;
 }
 
 LandsScript::Draws LandsScript::DrawLayout() {
   engine::Random& rng = GetRuntime().Rng();
   Draws draws;
-  for (size_t i = 0; i < _lands.size(); ++i) {
+  for (size_t i = 0; i < _data.lands.size(); ++i) {
     draws.firstRandom.push_back(rng.Range(0, kDrawEnd));
     draws.secondRandom.push_back(rng.Range(0, kDrawEnd));
     draws.thirdRandom.push_back(rng.Range(0, kDrawEnd));
@@ -152,7 +146,7 @@ void LandsScript::Call_GenerateLandLocate_RPC(const std::vector<int32_t>& firstR
                                               const std::vector<int32_t>& secondRandom,
                                               const std::vector<int32_t>& thirdRandom,
                                               const std::vector<float>& randomPos) {
-  const size_t n = _lands.size();
+  const size_t n = _data.lands.size();
   if (firstRandom.size() != n || secondRandom.size() != n || thirdRandom.size() != n || randomPos.size() != n) {
     engine::Log::Error(fmt::format("LandsScript '{}': {} layout with {}, {}, {} and {} entries for {} lands; dropped",
                                    Object().Name(), Call_GenerateLandLocate, firstRandom.size(), secondRandom.size(),
@@ -162,8 +156,8 @@ void LandsScript::Call_GenerateLandLocate_RPC(const std::vector<int32_t>& firstR
   float sum = 0;
   for (size_t i = 0; i < n; ++i) {
     // Every slot advances, so a hidden land leaves a gap and the lands after it keep their places.
-    sum = (sum + _constantRange) + randomPos[i];
-    engine::GameObject* land = _lands[i].Get();
+    sum = (sum + _data.constantRange) + randomPos[i];
+    engine::GameObject* land = _data.lands[i].Get();
     if (!land) continue;
     if (_isFirstPlane) {
       land->SetActive(IsOfflineMode() ? i == 0 : (i == 1 || i == 2));

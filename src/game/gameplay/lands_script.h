@@ -82,17 +82,11 @@ class LandsScript : public engine::Component {
   engine::GameObject* PlayerTrans();
   platform::NetworkView* PV();
 
+  const SceneData _data;
   float _speed;
-  float _landPositionRange;
-  std::vector<engine::Ref<engine::GameObject>> _lands;
+  bool _isFirstPlane;
   engine::Ref<engine::Rigidbody2D> _rb;
   engine::Ref<engine::GameObject> _playerTrans;
-  bool _isFirstPlane;
-  float _minIncludeRange;
-  float _maxIncludeRange;
-  float _constantRange;
-  float _topPos;
-  float _spawnPos;
   engine::Ref<platform::NetworkView> _pv;
 };
 

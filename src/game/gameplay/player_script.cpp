@@ -10,6 +10,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/gameplay/audio_script.h"
 #include "game/gameplay/game_controller_script.h"
+#include "game/shared/scene_data_check.h"
 #include "platform/net/network_view.h"
 
 namespace game {
@@ -42,15 +43,10 @@ std::string_view DebuffTypeName(PlayerScript::debuffType type) {
   return "Unknown";
 }
 
-PlayerScript::PlayerScript(SceneData data)
-    : _speed(data.speed),
-      _enableMove(data.enableMove),
-      _isGodMode(data.isGodMode),
-      _disableMoveDuration(data.disableMoveDuration),
-      m_WhatIsGround(data.whatIsGround),
-      _dirtFX(std::move(data.dirtFX)) {}
+PlayerScript::PlayerScript(SceneData data) : _data(std::move(data)), _enableMove(_data.enableMove) {}
 
 void PlayerScript::Awake() {
+  LogMissingSceneData("PlayerScript", {{"dirtFX", _data.dirtFX}});
   platform::NetworkView* view = PV();
   if (!view) {
     engine::Log::Error(
@@ -92,13 +88,13 @@ engine::Rigidbody2D* PlayerScript::RB() {
 void PlayerScript::TurnLeft() {
   if (!_enableMove) return;
   engine::Log::Info("Press Left");
-  SendTurn(_speed, {-_speed, 0});
+  SendTurn(_data.speed, {-_data.speed, 0});
 }
 
 void PlayerScript::TurnRight() {
   if (!_enableMove) return;
   engine::Log::Info("Press Right");
-  SendTurn(-_speed, {_speed, 0});
+  SendTurn(-_data.speed, {_data.speed, 0});
 }
 
 // A positive torque turns anticlockwise, so the ball rolls the way it is pushed.
@@ -146,7 +142,7 @@ void PlayerScript::ScoreGoal(engine::GameObject& trigger) {
 }
 
 void PlayerScript::OnCollisionEnter2D(const engine::Collision2D& collision) {
-  if (!IsMine() || !IsPlaying() || _isGodMode) return;
+  if (!IsMine() || !IsPlaying() || _data.isGodMode) return;
   if (collision.gameObject && collision.gameObject->CompareTag("Spike")) GameControllerScript::Instance()->GameOver();
 }
 
@@ -171,7 +167,7 @@ void PlayerScript::DisableMove() {
 
 engine::Task PlayerScript::OnDisableMove() {
   _enableMove = false;
-  co_await engine::WaitSeconds(_disableMoveDuration);
+  co_await engine::WaitSeconds(_data.disableMoveDuration);
   _enableMove = true;
   _yellowCardCount = 0;
   _redCardCount = 0;

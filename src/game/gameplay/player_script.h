@@ -33,8 +33,8 @@ namespace game {
 // Each fixed step, on the owned ball: the main camera follows, a touch that begins on a ray hitting
 // the ball is a hand ball (a yellow card), keys A and D steer, and the ground check drives the
 // landing and falling cues. A second yellow card becomes a red card, which freezes steering for
-// disableMoveDuration seconds of game time; a red card during a freeze restarts it.
-// Main thread only.
+// disableMoveDuration seconds of game time; a red card during a freeze restarts it. A ball without
+// its dust template is named once when it wakes and lands without dust. Main thread only.
 class PlayerScript : public engine::Component {
  public:
   enum class debuffType : int32_t { None = 0, YellowCard = 1, RedCard = 2 };
@@ -91,23 +91,19 @@ class PlayerScript : public engine::Component {
   engine::Transform* m_GroundCheck();
   platform::NetworkView* PV();
 
-  float _speed;
+  const SceneData _data;
   bool _enableMove;
   int32_t _score = 0;
   int32_t _coin = 0;
   engine::Ref<engine::Rigidbody2D> _rb;
   engine::Ref<engine::SpriteRenderer> _spriteRen;
-  bool _isGodMode;
   int32_t _redCardCount = 0;
   int32_t _yellowCardCount = 0;
-  float _disableMoveDuration;
   engine::TaskHandle _onDisableMove;
-  int32_t m_WhatIsGround;
   bool _grounded = false;
   bool _isGroundedOnLand = false;
   bool _isFalling = true;
   engine::Ref<engine::GameObject> _m_GroundCheck;
-  engine::ObjectTemplate _dirtFX;
   engine::Ref<platform::NetworkView> _pv;
   std::vector<engine::Collider2D*> _groundHits;  // reused every step
 };

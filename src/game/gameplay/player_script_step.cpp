@@ -67,7 +67,7 @@ void PlayerScript::CheckGround() {
   groundCheck->SetPosition({ball.x, ball.y - 0.5f * GetTransform().LocalScale().y, ball.z});
   _grounded = false;
   _isGroundedOnLand = false;
-  world->OverlapCircleInto(groundCheck->Position().XY(), k_GroundedRadius, _groundHits, m_WhatIsGround);
+  world->OverlapCircleInto(groundCheck->Position().XY(), k_GroundedRadius, _groundHits, _data.whatIsGround);
   for (const engine::Collider2D* hit : _groundHits) {
     if (&hit->Object() == &Object()) continue;
     _grounded = true;
@@ -86,8 +86,8 @@ void PlayerScript::CheckGround() {
 
 void PlayerScript::SpawnDirtFX() {
   engine::Transform* groundCheck = m_GroundCheck();
-  if (!_dirtFX || !groundCheck) return;
-  GetRuntime().Destroy(GetRuntime().Instantiate(_dirtFX, groundCheck->Position()), kDirtSeconds);
+  if (!_data.dirtFX || !groundCheck) return;
+  GetRuntime().Destroy(GetRuntime().Instantiate(_data.dirtFX, groundCheck->Position()), kDirtSeconds);
 }
 
 engine::Transform* PlayerScript::m_GroundCheck() {

@@ -10,6 +10,7 @@
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"
 #include "game/online/network_guid.h"
+#include "game/shared/scene_data_check.h"
 #include "platform/net/multiplayer_service.h"
 #include "platform/net/network_view.h"
 #include "platform/net/room_options.h"
@@ -36,7 +37,7 @@ std::string Key(PropertyList property) { return std::string(PropertyListName(pro
 
 }  // namespace
 
-NetworkScript::NetworkScript(SceneData data) : _player(std::move(data.player)), _playerPos(std::move(data.playerPos)) {
+NetworkScript::NetworkScript(SceneData data) : _data(std::move(data)) {
   LiveScripts().emplace_back(this);
 }
 
@@ -149,7 +150,7 @@ void NetworkScript::SpawnPlayer() {
   platform::MultiplayerService* net = Network("SpawnPlayer");
   if (!net) return;
   const size_t index = net->IsMasterClient() ? 0 : 1;
-  const engine::GameObject* start = index < _playerPos.size() ? _playerPos[index].Get() : nullptr;
+  const engine::GameObject* start = index < _data.playerPos.size() ? _data.playerPos[index].Get() : nullptr;
   if (!start) {
     engine::Log::Warning(fmt::format("NetworkScript.SpawnPlayer: no start point {}", index));
     return;
@@ -157,7 +158,7 @@ void NetworkScript::SpawnPlayer() {
   GameControllerScript* controller = GameControllerScript::Instance();
   if (controller && controller->Player()) GetRuntime().Destroy(controller->Player()->Object());
 
-  engine::GameObject* ball = net->Instantiate(_player, start->GetTransform().Position(), {}, 0, {});
+  engine::GameObject* ball = net->Instantiate(_data.player, start->GetTransform().Position(), {}, 0, {});
   if (!ball) return;
   if (controller) controller->SetPlayer(ball->GetComponent<PlayerScript>());
   const platform::NetworkView* ballView = ball->GetComponent<platform::NetworkView>();
@@ -183,6 +184,7 @@ void NetworkScript::Call_SpawnPlayer_RPC(int32_t id) {
 // --- Lifecycle ------------------------------------------------------------------------------------
 
 void NetworkScript::Awake() {
+  LogMissingSceneData("NetworkScript", {{"player", !_data.player.empty()}, {"playerPos", _data.playerPos}});
   platform::NetworkView* view = PV();
   if (!view) {
     engine::Log::Warning(fmt::format("NetworkScript on '{}' has no network view: {} cannot arrive", Object().Name(),

@@ -34,9 +34,9 @@ namespace game {
 // single-player path.
 //
 // One per main scene. Its object carries a platform::NetworkView with the same fixed id on every
-// peer, added before this component (Call_SpawnPlayer_RPC is registered on it in Awake). Event
-// handlers are the subscribers' to remove; a scene reload makes a new script with none. Main thread
-// only.
+// peer, added before this component (Call_SpawnPlayer_RPC is registered on it in Awake, which also
+// names a missing ball template or start point once). Event handlers are the subscribers' to
+// remove; a scene reload makes a new script with none. Main thread only.
 class NetworkScript : public engine::Component, public platform::MultiplayerCallbacks {
  public:
   using OnNetworkEvent = engine::Event<>;
@@ -117,8 +117,7 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   engine::Ref<platform::NetworkView> _pv;
   std::optional<platform::NetTable> _createRoomHast;  // the properties of the last CreateRoom
   std::vector<platform::RoomInfo> _cachedRoomList;
-  std::string _player;
-  std::vector<engine::Ref<engine::GameObject>> _playerPos;
+  const SceneData _data;
 };
 
 }  // namespace game

@@ -34,7 +34,7 @@ DailyChallengeScript* Listening(const engine::Ref<DailyChallengeScript>& keeper)
 
 }  // namespace
 
-DailyChallengeScript::DailyChallengeScript(SceneData data) : _challenge(std::move(data.challenge)) {}
+DailyChallengeScript::DailyChallengeScript(SceneData data) : _data(std::move(data)) {}
 
 DailyChallengeScript* DailyChallengeScript::Instance() {
   if (IsFindable(Remembered().Get())) return Remembered().Get();
@@ -49,7 +49,7 @@ DailyChallengeScript* DailyChallengeScript::Instance() {
 void DailyChallengeScript::Awake() {
   Keepers().emplace_back(this);
   engine::PreferenceStore* store = GameStore(GetRuntime(), "DailyChallengeScript");
-  for (DailyChallenge& challenge : _challenge) challenge.BindStore(store);
+  for (DailyChallenge& challenge : _data.challenge) challenge.BindStore(store);
 }
 
 void DailyChallengeScript::Start() {
@@ -81,7 +81,7 @@ engine::Task DailyChallengeScript::CountLoginOnceClockIsThere() {
 }
 
 void DailyChallengeScript::AddProgress_DailyChallenge(DailyChallengeType challenge, int32_t addValue) {
-  for (DailyChallenge& entry : _challenge) {
+  for (DailyChallenge& entry : _data.challenge) {
     if (entry.ChallengeType() == challenge) {
       // Widened so that a huge score cannot overflow before the clamp.
       const int64_t sum = int64_t{entry.Progress()} + addValue;
@@ -91,7 +91,7 @@ void DailyChallengeScript::AddProgress_DailyChallenge(DailyChallengeType challen
 }
 
 void DailyChallengeScript::ResetProgress_DailyChallenge(DailyChallengeType challenge) {
-  for (DailyChallenge& entry : _challenge) {
+  for (DailyChallenge& entry : _data.challenge) {
     if (entry.ChallengeType() == challenge && entry.Progress() < entry.Target) entry.SetProgress(0);
   }
 }
@@ -106,7 +106,7 @@ void DailyChallengeScript::RefreshChallenge() {
 }
 
 void DailyChallengeScript::ResetAll() {
-  for (DailyChallenge& entry : _challenge) {
+  for (DailyChallenge& entry : _data.challenge) {
     entry.SetIsClaimed(false);
     entry.SetProgress(0);
   }

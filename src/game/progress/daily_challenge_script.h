@@ -35,8 +35,8 @@ class DailyChallengeScript : public engine::Component {
   // remembered anew; null when there is none.
   static DailyChallengeScript* Instance();
 
-  std::vector<DailyChallenge>& Challenge() { return _challenge; }
-  const std::vector<DailyChallenge>& Challenge() const { return _challenge; }
+  std::vector<DailyChallenge>& Challenge() { return _data.challenge; }
+  const std::vector<DailyChallenge>& Challenge() const { return _data.challenge; }
 
   // For every challenge of kind `challenge`, in list order: progress += addValue, clamped to
   // 0..Target.
@@ -59,7 +59,7 @@ class DailyChallengeScript : public engine::Component {
   engine::Task CountLoginOnceClockIsThere();
   void ResetAll();
 
-  std::vector<DailyChallenge> _challenge;
+  SceneData _data;  // the records change at run time; the list itself does not
 };
 
 }  // namespace game

@@ -14,42 +14,46 @@
 #include "game/gameplay/game_controller_script.h"
 #include "game/progress/daily_challenge.h"
 #include "game/services/plugin_wrapper.h"
+#include "game/shared/scene_data_check.h"
 
 namespace game {
 
-ChallengeBtnScript::ChallengeBtnScript(SceneData data)
-    : _text(data.text),
-      _claimBtn(data.claimBtn),
-      _coinGet(data.coinGet),
-      _iconBtn(data.iconBtn),
-      _coinIcon(std::move(data.coinIcon)),
-      _checkIcon(std::move(data.checkIcon)) {}
+ChallengeBtnScript::ChallengeBtnScript(SceneData data) : _data(std::move(data)) {}
+
+void ChallengeBtnScript::Awake() {
+  LogMissingSceneData("ChallengeBtnScript", {{"text", _data.text},
+                                             {"claimBtn", _data.claimBtn},
+                                             {"coinGet", _data.coinGet},
+                                             {"iconBtn", _data.iconBtn},
+                                             {"coinIcon", _data.coinIcon},
+                                             {"checkIcon", _data.checkIcon}});
+}
 
 void ChallengeBtnScript::InitiateButton(DailyChallenge& challenge) {
-  if (engine::UiText* text = _text.Get()) {
+  if (engine::UiText* text = _data.text.Get()) {
     text->SetText(fmt::format("{} ({}/{})", challenge.Description, challenge.Progress(), challenge.Target));
   }
-  if (engine::UiText* coinGet = _coinGet.Get()) coinGet->SetText(fmt::format("{}", challenge.CoinGet));
+  if (engine::UiText* coinGet = _data.coinGet.Get()) coinGet->SetText(fmt::format("{}", challenge.CoinGet));
   SetBtn(challenge.IsClaimed(), challenge.Progress() >= challenge.Target);
-  engine::UiButton* button = _claimBtn.Get();
+  engine::UiButton* button = _data.claimBtn.Get();
   if (!button) return;
   if (_clickBinding) button->OnClick().Remove(*_clickBinding);
   _clickBinding = button->OnClick().Add([this, &challenge] { ClickBtn(challenge); });
 }
 
 void ChallengeBtnScript::SetBtn(bool isClaim, bool isUnlock) {
-  engine::UiButton* button = _claimBtn.Get();
+  engine::UiButton* button = _data.claimBtn.Get();
   if (button) button->SetInteractable(isUnlock);
-  engine::UiImage* icon = _iconBtn.Get();
-  engine::UiText* coinGet = _coinGet.Get();
+  engine::UiImage* icon = _data.iconBtn.Get();
+  engine::UiText* coinGet = _data.coinGet.Get();
   if (isClaim) {
     if (button) button->SetInteractable(false);
-    if (icon) icon->SetSprite(_checkIcon);
+    if (icon) icon->SetSprite(_data.checkIcon);
     if (coinGet) coinGet->Object().SetActive(false);
     return;
   }
   if (coinGet) coinGet->Object().SetActive(true);
-  if (icon) icon->SetSprite(_coinIcon);
+  if (icon) icon->SetSprite(_data.coinIcon);
 }
 
 void ChallengeBtnScript::ClickBtn(DailyChallenge& challenge) {

@@ -23,8 +23,8 @@ class DailyChallenge;
 // The challenge shown is not owned; it is a record of DailyChallengeScript's list, which outlives the
 // panel's entries. The claim's checks read the store, not what the entry last drew, so an entry drawn
 // before its challenge changed still answers right. Toasts go through PluginWrapper::ShowToast; a paid
-// claim also plays the coin cue (AudioScript::Instance()).
-// Main thread only.
+// claim also plays the coin cue (AudioScript::Instance()). A reference its scene data lacks is named
+// once when it wakes and skipped after. Main thread only.
 class ChallengeBtnScript : public engine::Component {
  public:
   static constexpr const char* kNotComplete = "Challenge not complete";
@@ -41,6 +41,8 @@ class ChallengeBtnScript : public engine::Component {
 
   explicit ChallengeBtnScript(SceneData data);
 
+  void Awake() override;
+
   // Shows `challenge` and binds the claim button to it, replacing any earlier binding, so one click is
   // one claim attempt.
   void InitiateButton(DailyChallenge& challenge);
@@ -51,12 +53,7 @@ class ChallengeBtnScript : public engine::Component {
  private:
   void ClickBtn(DailyChallenge& challenge);
 
-  engine::Ref<engine::UiText> _text;
-  engine::Ref<engine::UiButton> _claimBtn;
-  engine::Ref<engine::UiText> _coinGet;
-  engine::Ref<engine::UiImage> _iconBtn;
-  std::shared_ptr<engine::Sprite> _coinIcon;
-  std::shared_ptr<engine::Sprite> _checkIcon;
+  const SceneData _data;
   std::optional<uint64_t> _clickBinding;  // the claim button's one handler id, once bound
 };
 

@@ -18,8 +18,7 @@ constexpr const char* kWho = "PlayerAvatarScript";
 
 }  // namespace
 
-PlayerAvatarScript::PlayerAvatarScript(SceneData data)
-    : _avatarVariationList(std::move(data.avatarVariationList)), _currType(data.currType) {}
+PlayerAvatarScript::PlayerAvatarScript(SceneData data) : _data(std::move(data)) {}
 
 std::string PlayerAvatarScript::UnlockedKey(size_t index) { return fmt::format("{}{}", kAvatarUnlockedKey, index); }
 
@@ -27,11 +26,11 @@ void PlayerAvatarScript::Awake() { ReportBrokenList(); }
 
 void PlayerAvatarScript::Start() {
   LoadAvatarVariation();
-  ChangeAvatar(_currType);
+  ChangeAvatar(_data.currType);
 }
 
 void PlayerAvatarScript::UnlockAvatar(AvatarVariation avatar) {
-  for (PlayerAvatar& entry : _avatarVariationList) {
+  for (PlayerAvatar& entry : _data.avatarVariationList) {
     if (entry.AvatarType == avatar) entry.IsUnlock = true;
   }
   SaveAvatarVariation();
@@ -39,11 +38,11 @@ void PlayerAvatarScript::UnlockAvatar(AvatarVariation avatar) {
 
 void PlayerAvatarScript::ChangeAvatar(AvatarVariation avatar) {
   const PlayerAvatar* chosen = nullptr;
-  for (const PlayerAvatar& entry : _avatarVariationList) {
+  for (const PlayerAvatar& entry : _data.avatarVariationList) {
     if (entry.AvatarType == avatar) chosen = &entry;
   }
   if (!chosen || !chosen->IsUnlock) return;
-  _currType = avatar;
+  _data.currType = avatar;
   ShowOnBallAndShop(chosen->Sprite);
   SaveAvatarVariation();
 }
@@ -62,32 +61,32 @@ void PlayerAvatarScript::ShowOnBallAndShop(const std::shared_ptr<engine::Sprite>
 void PlayerAvatarScript::LoadAvatarVariation() {
   engine::PreferenceStore* store = GameStore(GetRuntime(), kWho);
   if (!store) return;
-  for (size_t i = 0; i < _avatarVariationList.size(); ++i) {
-    _avatarVariationList[i].IsUnlock = ScrambledReadInt(*store, UnlockedKey(i)) == 1;
+  for (size_t i = 0; i < _data.avatarVariationList.size(); ++i) {
+    _data.avatarVariationList[i].IsUnlock = ScrambledReadInt(*store, UnlockedKey(i)) == 1;
   }
-  _currType = static_cast<AvatarVariation>(ScrambledReadInt(*store, kCurrentAvatarTypeKey));
+  _data.currType = static_cast<AvatarVariation>(ScrambledReadInt(*store, kCurrentAvatarTypeKey));
 }
 
 void PlayerAvatarScript::SaveAvatarVariation() {
   engine::PreferenceStore* store = GameStore(GetRuntime(), kWho);
   if (!store) return;
-  for (size_t i = 0; i < _avatarVariationList.size(); ++i) {
-    ScrambledWrite(*store, UnlockedKey(i), _avatarVariationList[i].IsUnlock ? "1" : "0");
+  for (size_t i = 0; i < _data.avatarVariationList.size(); ++i) {
+    ScrambledWrite(*store, UnlockedKey(i), _data.avatarVariationList[i].IsUnlock ? "1" : "0");
   }
-  ScrambledWrite(*store, kCurrentAvatarTypeKey, fmt::format("{}", static_cast<int32_t>(_currType)));
+  ScrambledWrite(*store, kCurrentAvatarTypeKey, fmt::format("{}", static_cast<int32_t>(_data.currType)));
 }
 
 void PlayerAvatarScript::ReportBrokenList() const {
   const auto kinds = static_cast<size_t>(AvatarVariation::length);
-  if (_avatarVariationList.size() != kinds) {
+  if (_data.avatarVariationList.size() != kinds) {
     engine::Log::Error(fmt::format("{}: the skin list has {} entries instead of {}; the shop and the stored skins go "
                                    "wrong",
-                                   kWho, _avatarVariationList.size(), kinds));
+                                   kWho, _data.avatarVariationList.size(), kinds));
     return;
   }
   bool anyAvailable = false;
   for (size_t i = 0; i < kinds; ++i) {
-    const PlayerAvatar& entry = _avatarVariationList[i];
+    const PlayerAvatar& entry = _data.avatarVariationList[i];
     anyAvailable = anyAvailable || entry.IsAvailable;
     if (entry.AvatarType != static_cast<AvatarVariation>(i)) {
       engine::Log::Error(fmt::format("{}: skin entry {} is of kind {}; entry i must be of kind i", kWho, i,

@@ -36,8 +36,8 @@ class PlayerAvatarScript : public engine::Component {
 
   explicit PlayerAvatarScript(SceneData data);
 
-  const std::vector<PlayerAvatar>& AvatarVariationList() const { return _avatarVariationList; }
-  AvatarVariation CurrType() const { return _currType; }
+  const std::vector<PlayerAvatar>& AvatarVariationList() const { return _data.avatarVariationList; }
+  AvatarVariation CurrType() const { return _data.currType; }
 
   // Marks every entry of kind `avatar` as owned, then saves.
   void UnlockAvatar(AvatarVariation avatar);
@@ -55,8 +55,7 @@ class PlayerAvatarScript : public engine::Component {
   void ShowOnBallAndShop(const std::shared_ptr<engine::Sprite>& sprite);
   void ReportBrokenList() const;
 
-  std::vector<PlayerAvatar> _avatarVariationList;
-  AvatarVariation _currType;
+  SceneData _data;  // ownership and the worn skin change at run time
 };
 
 }  // namespace game

@@ -5,13 +5,16 @@
 #include "engine/core/log.h"
 #include "engine/ui/ui_text.h"
 #include "game/services/loading_controller.h"
+#include "game/shared/scene_data_check.h"
 
 namespace game {
 namespace {
 constexpr int kDotCycle = 4;  // "Loading" with 0, 1, 2 and 3 dots
 }
 
-ProgressController::ProgressController(SceneData data) : _textProgress(data.textProgress) {}
+ProgressController::ProgressController(SceneData data) : _data(std::move(data)) {}
+
+void ProgressController::Awake() { LogMissingSceneData("ProgressController", {{"textProgress", _data.textProgress}}); }
 
 void ProgressController::OnEnable() {
   _progressListener =
@@ -39,7 +42,7 @@ engine::Task ProgressController::OnProgress(std::string info) {
   int dotCount = 0;
   if (info.empty()) info = "Loading";
   while (true) {
-    if (engine::UiText* text = _textProgress.Get()) text->SetText(info + std::string(dotCount, '.'));
+    if (engine::UiText* text = _data.textProgress.Get()) text->SetText(info + std::string(dotCount, '.'));
     dotCount = (dotCount + 1) % kDotCycle;
     co_await engine::WaitRealtime(kDotSeconds);
   }

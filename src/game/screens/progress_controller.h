@@ -15,7 +15,7 @@ namespace game {
 
 // The "Loading" text of the loading scene with its animated dots. Listens to LoadingController's
 // class-wide lists while enabled: every progress report restarts the dots at zero, the done report
-// stops them. Main thread only.
+// stops them. A missing text is named once when it wakes. Main thread only.
 class ProgressController : public engine::Component {
  public:
   static constexpr double kDotSeconds = 0.5;  // real time per dot step
@@ -26,6 +26,7 @@ class ProgressController : public engine::Component {
 
   explicit ProgressController(SceneData data);
 
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -37,7 +38,7 @@ class ProgressController : public engine::Component {
  private:
   engine::Task OnProgress(std::string info);
 
-  engine::Ref<engine::UiText> _textProgress;
+  const SceneData _data;
   engine::TaskHandle _onProgress;
   engine::Event<float>::HandlerId _progressListener = 0;
   engine::Event<const std::string&>::HandlerId _doneListener = 0;

@@ -19,47 +19,11 @@
 #include "game/gameplay/player_script.h"
 #include "game/online/network_script.h"
 #include "game/screens/challenge_btn_script.h"
+#include "game/shared/scene_data_check.h"
 
 namespace game {
 
-UIScript::UIScript(SceneData data)
-    : _txtScore(data.txtScore),
-      _txtCoin(data.txtCoin),
-      _txtGameoverScore(data.txtGameoverScore),
-      _txtHighScore(data.txtHighScore),
-      _txtGameOverCoin(data.txtGameOverCoin),
-      _mainMenu(data.mainMenu),
-      _playMenu(data.playMenu),
-      _gameoverMenu(data.gameoverMenu),
-      _tutorialScreen(data.tutorialScreen),
-      _imgIsBeatHighArrow(data.imgIsBeatHighArrow),
-      _newRecordSign(data.newRecordSign),
-      _yellowCard(std::move(data.yellowCard)),
-      _redCard(data.redCard),
-      _txtVersion(data.txtVersion),
-      _titlePanel(data.titlePanel),
-      _gameModePanel(data.gameModePanel),
-      _imgBall(data.imgBall),
-      _btnDoubleCoin(data.btnDoubleCoin),
-      _tutorialPanel(data.tutorialPanel),
-      _tutoriaImage(data.tutoriaImage),
-      _tutoriaList(std::move(data.tutoriaList)),
-      _infoText_Tutorial(data.infoText_Tutorial),
-      _textTutorial_Tutorial(data.textTutorial_Tutorial),
-      _tutorialImageTextList_Tutorial(std::move(data.tutorialImageTextList_Tutorial)),
-      _closeButton_Tutorial(data.closeButton_Tutorial),
-      _aboutPanel(data.aboutPanel),
-      _countdownPanel(data.countdownPanel),
-      _countdownText(data.countdownText),
-      _countValue(data.countValue),
-      _shopMenu(data.shopMenu),
-      _txtShopCoin(data.txtShopCoin),
-      _txt_CoinPrice(data.txt_CoinPrice),
-      _txt_BuyValidation(data.txt_BuyValidation),
-      _btnCoinPrice(data.btnCoinPrice),
-      _dailyChallengePanel(data.dailyChallengePanel),
-      _objChallengeBtn(std::move(data.objChallengeBtn)),
-      _contentDailyChallenge(data.contentDailyChallenge) {}
+UIScript::UIScript(SceneData data) : _data(std::move(data)) {}
 
 UIScript::~UIScript() = default;
 
@@ -73,20 +37,20 @@ void UIScript::Start() {
   _gameCtrl = GameControllerScript::Instance();
   ListenToTheGame();
   if (const auto* facts = GetRuntime().Service<engine::AppFacts>()) {
-    WriteText(_txtVersion, fmt::format("v{}", facts->Version()));
+    WriteText(_data.txtVersion, fmt::format("v{}", facts->Version()));
   }
-  SetPanel(_mainMenu.Get(), true);
-  SetPanel(_playMenu.Get(), false);
-  SetObjectActive(_imgIsBeatHighArrow, false);
-  SetObjectActive(_newRecordSign, false);
-  for (const auto& icon : _yellowCard) SetObjectActive(icon, false);
-  SetObjectActive(_redCard, false);
-  SetPanel(_titlePanel.Get(), true);
-  SetPanel(_gameModePanel.Get(), false);
+  SetPanel(_data.mainMenu.Get(), true);
+  SetPanel(_data.playMenu.Get(), false);
+  SetObjectActive(_data.imgIsBeatHighArrow, false);
+  SetObjectActive(_data.newRecordSign, false);
+  for (const auto& icon : _data.yellowCard) SetObjectActive(icon, false);
+  SetObjectActive(_data.redCard, false);
+  SetPanel(_data.titlePanel.Get(), true);
+  SetPanel(_data.gameModePanel.Get(), false);
   Start_ShopMenu();
-  SetPanel(_gameoverMenu.Get(), false);
+  SetPanel(_data.gameoverMenu.Get(), false);
   Start_Tutorial();
-  SetPanel(_aboutPanel.Get(), false);
+  SetPanel(_data.aboutPanel.Get(), false);
   Start_Countdown();
   SetDailyChallengePanel(false);
 }
@@ -123,25 +87,25 @@ void UIScript::SetPanel(engine::UiGroup* panel, bool isShow) {
 
 void UIScript::StartGame() {
   PlayButtonSound();
-  SetPanel(_titlePanel.Get(), false);
-  SetPanel(_gameModePanel.Get(), true);
+  SetPanel(_data.titlePanel.Get(), false);
+  SetPanel(_data.gameModePanel.Get(), true);
 }
 
 void UIScript::Click_SingleplayerButton() {
   PlayButtonSound();
-  SetPanel(_mainMenu.Get(), false);
+  SetPanel(_data.mainMenu.Get(), false);
   ShowTutorial();
   if (NetworkScript* network = NetworkScript::Instance()) network->DoConnect(true);
 }
 
 void UIScript::Click_BtnAbout() {
   PlayButtonSound();
-  SetPanel(_aboutPanel.Get(), true);
+  SetPanel(_data.aboutPanel.Get(), true);
 }
 
 void UIScript::ClickHome_About() {
   PlayButtonSound();
-  SetPanel(_aboutPanel.Get(), false);
+  SetPanel(_data.aboutPanel.Get(), false);
 }
 
 void UIScript::TurnLeft() { _turn = Turn::Left; }
@@ -157,18 +121,18 @@ void UIScript::Restart() {
 }
 
 void UIScript::ShowGameoverMenu() {
-  SetPanel(_gameoverMenu.Get(), true);
-  SetPanel(_playMenu.Get(), false);
-  SetPanel(_tutorialScreen.Get(), false);
+  SetPanel(_data.gameoverMenu.Get(), true);
+  SetPanel(_data.playMenu.Get(), false);
+  SetPanel(_data.tutorialScreen.Get(), false);
   const GameControllerScript* controller = _gameCtrl.Get();
   if (controller && controller->IsBeatHighScore()) {
-    SetObjectActive(_imgIsBeatHighArrow, true);
-    SetObjectActive(_newRecordSign, true);
+    SetObjectActive(_data.imgIsBeatHighArrow, true);
+    SetObjectActive(_data.newRecordSign, true);
   }
 }
 
 void UIScript::DisableBtnDoubleCoin() {
-  if (engine::UiButton* button = _btnDoubleCoin.Get()) button->SetInteractable(false);
+  if (engine::UiButton* button = _data.btnDoubleCoin.Get()) button->SetInteractable(false);
 }
 
 void UIScript::WriteText(const engine::Ref<engine::UiText>& field, std::string text) {
@@ -192,13 +156,13 @@ void UIScript::QuitOnEscape() const {
 void UIScript::WriteDisplayTexts() const {
   const GameControllerScript* instance = GameControllerScript::Instance();
   if (const PlayerScript* ball = instance ? instance->Player() : nullptr) {
-    WriteText(_txtScore, std::to_string(ball->Score()));
-    WriteText(_txtCoin, std::to_string(ball->Coin()));
-    WriteText(_txtGameoverScore, std::to_string(ball->Score()));
-    WriteText(_txtGameOverCoin, std::to_string(ball->Coin()));
+    WriteText(_data.txtScore, std::to_string(ball->Score()));
+    WriteText(_data.txtCoin, std::to_string(ball->Coin()));
+    WriteText(_data.txtGameoverScore, std::to_string(ball->Score()));
+    WriteText(_data.txtGameOverCoin, std::to_string(ball->Coin()));
   }
   if (const GameControllerScript* controller = _gameCtrl.Get()) {
-    WriteText(_txtHighScore, std::to_string(controller->HighScore()));
+    WriteText(_data.txtHighScore, std::to_string(controller->HighScore()));
   }
 }
 
@@ -214,45 +178,54 @@ void UIScript::ShowCardIcons() const {
   const GameControllerScript* instance = GameControllerScript::Instance();
   const PlayerScript* ball = instance ? instance->Player() : nullptr;
   if (!ball) return;
-  for (size_t i = 0; i < _yellowCard.size(); ++i) {
-    SetObjectActive(_yellowCard[i], ball->YellowCardCount() > static_cast<int32_t>(i));
+  for (size_t i = 0; i < _data.yellowCard.size(); ++i) {
+    SetObjectActive(_data.yellowCard[i], ball->YellowCardCount() > static_cast<int32_t>(i));
   }
-  SetObjectActive(_redCard, ball->RedCardCount() >= 1);
+  SetObjectActive(_data.redCard, ball->RedCardCount() >= 1);
 }
 
 void UIScript::ReportMissingSceneData() const {
-  const std::pair<const char*, bool> required[] = {
-      {"txtScore", static_cast<bool>(_txtScore)},
-      {"txtCoin", static_cast<bool>(_txtCoin)},
-      {"txtGameoverScore", static_cast<bool>(_txtGameoverScore)},
-      {"txtHighScore", static_cast<bool>(_txtHighScore)},
-      {"txtGameOverCoin", static_cast<bool>(_txtGameOverCoin)},
-      {"mainMenu", static_cast<bool>(_mainMenu)},
-      {"playMenu", static_cast<bool>(_playMenu)},
-      {"gameoverMenu", static_cast<bool>(_gameoverMenu)},
-      {"tutorialScreen", static_cast<bool>(_tutorialScreen)},
-      {"imgIsBeatHighArrow", static_cast<bool>(_imgIsBeatHighArrow)},
-      {"newRecordSign", static_cast<bool>(_newRecordSign)},
-      {"redCard", static_cast<bool>(_redCard)},
-      {"txtVersion", static_cast<bool>(_txtVersion)},
-      {"titlePanel", static_cast<bool>(_titlePanel)},
-      {"gameModePanel", static_cast<bool>(_gameModePanel)},
-      {"btnDoubleCoin", static_cast<bool>(_btnDoubleCoin)},
-      {"tutorialPanel", static_cast<bool>(_tutorialPanel)},
-      {"tutoriaImage", static_cast<bool>(_tutoriaImage)},
-      {"tutoriaList", !_tutoriaList.empty()},
-      {"infoText_Tutorial", static_cast<bool>(_infoText_Tutorial)},
-      {"textTutorial_Tutorial", static_cast<bool>(_textTutorial_Tutorial)},
-      {"tutorialImageTextList_Tutorial (one text per picture)",
-       _tutorialImageTextList_Tutorial.size() >= _tutoriaList.size()},
-      {"closeButton_Tutorial", static_cast<bool>(_closeButton_Tutorial)},
-      {"aboutPanel", static_cast<bool>(_aboutPanel)},
-      {"countdownPanel", static_cast<bool>(_countdownPanel)},
-      {"countdownText", static_cast<bool>(_countdownText)},
-  };
-  for (const auto& [name, present] : required) {
-    if (!present) engine::Log::Error(fmt::format("UIScript: the scene gives no {}", name));
-  }
+  LogMissingSceneData(
+      "UIScript",
+      {
+          {"txtScore", _data.txtScore},
+          {"txtCoin", _data.txtCoin},
+          {"txtGameoverScore", _data.txtGameoverScore},
+          {"txtHighScore", _data.txtHighScore},
+          {"txtGameOverCoin", _data.txtGameOverCoin},
+          {"mainMenu", _data.mainMenu},
+          {"playMenu", _data.playMenu},
+          {"gameoverMenu", _data.gameoverMenu},
+          {"tutorialScreen", _data.tutorialScreen},
+          {"titlePanel", _data.titlePanel},
+          {"gameModePanel", _data.gameModePanel},
+          {"aboutPanel", _data.aboutPanel},
+          {"imgIsBeatHighArrow", _data.imgIsBeatHighArrow},
+          {"newRecordSign", _data.newRecordSign},
+          {"yellowCard", _data.yellowCard},
+          {"redCard", _data.redCard},
+          {"txtVersion", _data.txtVersion},
+          {"btnDoubleCoin", _data.btnDoubleCoin},
+          {"imgBall", _data.imgBall},
+          {"tutorialPanel", _data.tutorialPanel},
+          {"tutoriaImage", _data.tutoriaImage},
+          {"tutoriaList", _data.tutoriaList},
+          {"infoText_Tutorial", _data.infoText_Tutorial},
+          {"textTutorial_Tutorial", _data.textTutorial_Tutorial},
+          {"tutorialImageTextList_Tutorial (one text per picture)",
+           _data.tutorialImageTextList_Tutorial.size() >= _data.tutoriaList.size()},
+          {"closeButton_Tutorial", _data.closeButton_Tutorial},
+          {"countdownPanel", _data.countdownPanel},
+          {"countdownText", _data.countdownText},
+          {"shopMenu", _data.shopMenu},
+          {"txtShopCoin", _data.txtShopCoin},
+          {"txt_CoinPrice", _data.txt_CoinPrice},
+          {"txt_BuyValidation", _data.txt_BuyValidation},
+          {"btnCoinPrice", _data.btnCoinPrice},
+          {"dailyChallengePanel", _data.dailyChallengePanel},
+          {"objChallengeBtn", _data.objChallengeBtn},
+          {"contentDailyChallenge", _data.contentDailyChallenge},
+      });
 }
 
 }  // namespace game

@@ -133,7 +133,7 @@ class UIScript : public engine::Component {
   // Heard from the game controller's DoubleCoinPaid; stays so until the next restart.
   void DisableBtnDoubleCoin();
   // The picture of the shown ball skin, or null.
-  engine::UiImage* ImgBall() const { return _imgBall.Get(); }
+  engine::UiImage* ImgBall() const { return _data.imgBall.Get(); }
 
   // Tutorial.
   void ShowTutorial();
@@ -219,51 +219,15 @@ class UIScript : public engine::Component {
   engine::Task OnCountdown();
   engine::Task OnRetrieveCountDown();
 
-  engine::Ref<engine::UiText> _txtScore;
-  engine::Ref<engine::UiText> _txtCoin;
-  engine::Ref<engine::UiText> _txtGameoverScore;
-  engine::Ref<engine::UiText> _txtHighScore;
-  engine::Ref<engine::UiText> _txtGameOverCoin;
-  engine::Ref<engine::UiGroup> _mainMenu;
-  engine::Ref<engine::UiGroup> _playMenu;
-  engine::Ref<engine::UiGroup> _gameoverMenu;
-  engine::Ref<engine::UiGroup> _tutorialScreen;
+  const SceneData _data;
   engine::Ref<GameControllerScript> _gameCtrl;
-  engine::Ref<engine::GameObject> _imgIsBeatHighArrow;
-  engine::Ref<engine::GameObject> _newRecordSign;
-  std::vector<engine::Ref<engine::GameObject>> _yellowCard;
-  engine::Ref<engine::GameObject> _redCard;
-  engine::Ref<engine::UiText> _txtVersion;
-  engine::Ref<engine::UiGroup> _titlePanel;
-  engine::Ref<engine::UiGroup> _gameModePanel;
-  engine::Ref<engine::UiImage> _imgBall;
   Turn _turn = Turn::Neutral;
-  engine::Ref<engine::UiButton> _btnDoubleCoin;
-  engine::Ref<engine::UiGroup> _tutorialPanel;
-  engine::Ref<engine::UiImage> _tutoriaImage;
-  std::vector<std::shared_ptr<engine::Sprite>> _tutoriaList;
-  engine::Ref<engine::UiText> _infoText_Tutorial;
-  engine::Ref<engine::UiText> _textTutorial_Tutorial;
-  std::vector<std::string> _tutorialImageTextList_Tutorial;
-  engine::Ref<engine::GameObject> _closeButton_Tutorial;
   int32_t _tutorialIndex = 0;
   engine::TaskHandle _onShowTutorial;
-  engine::Ref<engine::UiGroup> _aboutPanel;
-  engine::Ref<engine::UiGroup> _countdownPanel;
-  engine::Ref<engine::UiText> _countdownText;
-  int32_t _countValue = 3;
   engine::TaskHandle _onCountdown;
   engine::TaskHandle _onRetrieveCountDown;
   engine::Ref<platform::NetworkView> _pv;
-  engine::Ref<engine::UiGroup> _shopMenu;
-  engine::Ref<engine::UiText> _txtShopCoin;
-  engine::Ref<engine::UiText> _txt_CoinPrice;
-  engine::Ref<engine::UiText> _txt_BuyValidation;
-  engine::Ref<engine::GameObject> _btnCoinPrice;
   std::optional<PlayerAvatar> _choosenAvatar;  // the skin the shop shows; empty until the scene starts
-  engine::Ref<engine::UiGroup> _dailyChallengePanel;
-  engine::ObjectTemplate _objChallengeBtn;
-  engine::Ref<engine::GameObject> _contentDailyChallenge;
   std::vector<engine::Ref<ChallengeBtnScript>> challengeBtns;
   engine::TaskHandle _refreshDailyChallenge;
 };

@@ -17,8 +17,8 @@ constexpr double kCountSeconds = 1.0;  // scaled game time per count
 }
 
 void UIScript::Start_Countdown() {
-  SetPanel(_countdownPanel.Get(), false);
-  WriteText(_countdownText, "3");
+  SetPanel(_data.countdownPanel.Get(), false);
+  WriteText(_data.countdownText, "3");
 }
 
 void UIScript::RegisterRemoteCalls() {
@@ -60,13 +60,13 @@ void UIScript::PlayerJoinedRoom_Network() {
 }
 
 void UIScript::Call_PlayerJoinedRoom_Network_RPC() {
-  SetPanel(_mainMenu.Get(), false);
+  SetPanel(_data.mainMenu.Get(), false);
   if (NetworkScript* network = NetworkScript::Instance()) network->SpawnPlayer();
   if (!IsMasterClient()) {
     RetrieveCountDown();
     return;
   }
-  PublishCount(_countValue);
+  PublishCount(_data.countValue);
   StartCountDown();
 }
 
@@ -78,15 +78,15 @@ void UIScript::StartCountDown() {
 }
 
 engine::Task UIScript::OnCountdown() {
-  SetPanel(_countdownPanel.Get(), true);
+  SetPanel(_data.countdownPanel.Get(), true);
   RaiseToAll(Call_PreCountdown, true);
-  for (int32_t count = _countValue;; --count) {
+  for (int32_t count = _data.countValue;; --count) {
     if (count <= 0) {
       RaiseToAll(Call_PostCountdown, true);
       _onCountdown = {};
       co_return;
     }
-    WriteText(_countdownText, std::to_string(count));
+    WriteText(_data.countdownText, std::to_string(count));
     PublishCount(count);
     co_await engine::WaitSeconds(kCountSeconds);
   }
@@ -98,14 +98,14 @@ void UIScript::RetrieveCountDown() {
 }
 
 engine::Task UIScript::OnRetrieveCountDown() {
-  SetPanel(_countdownPanel.Get(), true);
+  SetPanel(_data.countdownPanel.Get(), true);
   bool reportedBadValue = false;
   while (true) {
     const platform::MultiplayerService* network = Network();
     const platform::RoomInfo* room = network ? network->CurrentRoom() : nullptr;
     if (const platform::NetValue* count = room ? room->Property(TimeLimitProperties) : nullptr) {
       if (count->Type() == platform::NetValueType::Int32) {
-        WriteText(_countdownText, std::to_string(count->AsInt32()));
+        WriteText(_data.countdownText, std::to_string(count->AsInt32()));
       } else if (!reportedBadValue) {
         engine::Log::Warning("UIScript: the room property \"TL\" is not a 32-bit integer; the count stays as shown");
         reportedBadValue = true;
@@ -120,10 +120,10 @@ void UIScript::Call_PreCountdown_RPC() {
 }
 
 void UIScript::Call_PostCountdown_RPC() {
-  SetPanel(_countdownPanel.Get(), false);
-  SetPanel(_playMenu.Get(), true);
+  SetPanel(_data.countdownPanel.Get(), false);
+  SetPanel(_data.playMenu.Get(), true);
   if (GameControllerScript* controller = _gameCtrl.Get()) controller->PlayGame();
-  SetPanel(_tutorialScreen.Get(), true);
+  SetPanel(_data.tutorialScreen.Get(), true);
   if (!IsMasterClient()) {
     StopTask(_onRetrieveCountDown);
     _onRetrieveCountDown = {};

@@ -19,11 +19,11 @@ constexpr double kRefreshSeconds = 60;
 
 void UIScript::SetDailyChallengePanel(bool isShow) {
   if (!isShow) {
-    SetPanel(_dailyChallengePanel.Get(), false);
+    SetPanel(_data.dailyChallengePanel.Get(), false);
     StopRefreshDailyChallenge();
     return;
   }
-  SetPanel(_dailyChallengePanel.Get(), true);
+  SetPanel(_data.dailyChallengePanel.Get(), true);
   ClearContent_DailyChallenge();
   if (DailyChallengeScript* keeper = DailyChallengeScript::Instance()) {
     for (DailyChallenge& challenge : keeper->Challenge()) SpawnDailyChallenge(challenge);
@@ -42,7 +42,7 @@ void UIScript::ClickClose_DailyChallenge() {
 }
 
 void UIScript::ClearContent_DailyChallenge() {
-  if (engine::GameObject* content = _contentDailyChallenge.Get()) {
+  if (engine::GameObject* content = _data.contentDailyChallenge.Get()) {
     // Copied: destroying must not disturb the walk. Deactivated now so that this frame's layout and
     // drawing already leave them out.
     const std::vector<engine::Transform*> children = content->GetTransform().Children();
@@ -55,12 +55,12 @@ void UIScript::ClearContent_DailyChallenge() {
 }
 
 void UIScript::SpawnDailyChallenge(DailyChallenge& challenge) {
-  engine::GameObject* content = _contentDailyChallenge.Get();
-  if (!content || !_objChallengeBtn) {
+  engine::GameObject* content = _data.contentDailyChallenge.Get();
+  if (!content || !_data.objChallengeBtn) {
     engine::Log::Error("UIScript: the daily challenge panel lacks its entry template or content node");
     return;
   }
-  engine::GameObject& entry = GetRuntime().Instantiate(_objChallengeBtn);
+  engine::GameObject& entry = GetRuntime().Instantiate(_data.objChallengeBtn);
   entry.GetTransform().SetParent(&content->GetTransform(), true);
   entry.GetTransform().SetLocalScale({1, 1, 1});
   auto* button = entry.GetComponent<ChallengeBtnScript>();

@@ -47,10 +47,10 @@ CoinScript* Wallet() {
 }  // namespace
 
 void UIScript::Start_ShopMenu() {
-  SetPanel(_shopMenu.Get(), false);
-  SetObjectActive(_btnCoinPrice, false);
-  WriteText(_txt_BuyValidation, "");
-  WriteText(_txt_CoinPrice, "");
+  SetPanel(_data.shopMenu.Get(), false);
+  SetObjectActive(_data.btnCoinPrice, false);
+  WriteText(_data.txt_BuyValidation, "");
+  WriteText(_data.txt_CoinPrice, "");
   _choosenAvatar.reset();
   const PlayerAvatarScript* skins = Skins();
   if (!skins) return;
@@ -59,7 +59,7 @@ void UIScript::Start_ShopMenu() {
 }
 
 void UIScript::Update_ShopMenu() {
-  if (const CoinScript* wallet = Wallet()) WriteText(_txtShopCoin, FormatWhole(wallet->Value()));
+  if (const CoinScript* wallet = Wallet()) WriteText(_data.txtShopCoin, FormatWhole(wallet->Value()));
 }
 
 void UIScript::Click_Open_ShopMenu() {
@@ -68,12 +68,12 @@ void UIScript::Click_Open_ShopMenu() {
   if (!skins) return;
   const auto current = static_cast<int32_t>(skins->CurrType());
   ChangeBall(current, true);
-  SetPanel(_shopMenu.Get(), true);
+  SetPanel(_data.shopMenu.Get(), true);
 }
 
 void UIScript::Click_Close_ShopMenu() {
   PlayButtonSound();
-  SetPanel(_shopMenu.Get(), false);
+  SetPanel(_data.shopMenu.Get(), false);
 }
 
 void UIScript::Click_LeftBtn_ChangeBall() {
@@ -99,22 +99,22 @@ void UIScript::ChangeBall(int32_t index, bool isRight) {
   }
   const PlayerAvatar entry = list[static_cast<size_t>(index)];
   _choosenAvatar = entry;
-  SetObjectActive(_btnCoinPrice, false);
-  WriteText(_txt_BuyValidation, "");
+  SetObjectActive(_data.btnCoinPrice, false);
+  WriteText(_data.txt_BuyValidation, "");
   if (entry.IsUnlock) {
     skins->ChangeAvatar(entry.AvatarType);
     return;
   }
   // The ball keeps its skin; only the shop's picture shows the locked one.
-  if (engine::UiImage* picture = _imgBall.Get()) picture->SetSprite(entry.Sprite);
+  if (engine::UiImage* picture = _data.imgBall.Get()) picture->SetSprite(entry.Sprite);
   if (entry.UnlockOption == UnlockOption::Free) {
     skins->UnlockAvatar(entry.AvatarType);
     skins->ChangeAvatar(entry.AvatarType);
-    WriteText(_txt_BuyValidation, kFreePurchased);
+    WriteText(_data.txt_BuyValidation, kFreePurchased);
     return;
   }
-  WriteText(_txt_CoinPrice, FormatWhole(entry.AmountUnlock));
-  SetObjectActive(_btnCoinPrice, true);
+  WriteText(_data.txt_CoinPrice, FormatWhole(entry.AmountUnlock));
+  SetObjectActive(_data.btnCoinPrice, true);
 }
 
 void UIScript::Click_BuyWithCoin() {
@@ -124,14 +124,14 @@ void UIScript::Click_BuyWithCoin() {
   CoinScript* wallet = Wallet();
   if (!skins || !wallet) return;
   if (wallet->Value() < _choosenAvatar->AmountUnlock) {
-    WriteText(_txt_BuyValidation, kNotEnoughCoin);
+    WriteText(_data.txt_BuyValidation, kNotEnoughCoin);
     return;
   }
   wallet->SetValue(wallet->Value() - _choosenAvatar->AmountUnlock);
   skins->UnlockAvatar(_choosenAvatar->AvatarType);
   skins->ChangeAvatar(_choosenAvatar->AvatarType);
-  SetObjectActive(_btnCoinPrice, false);
-  WriteText(_txt_BuyValidation, kHasBeenPurchased);
+  SetObjectActive(_data.btnCoinPrice, false);
+  WriteText(_data.txt_BuyValidation, kHasBeenPurchased);
 }
 
 }  // namespace game

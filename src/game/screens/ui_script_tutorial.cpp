@@ -14,21 +14,21 @@ constexpr double kCloseButtonDelaySeconds = 1.0;  // real time
 }
 
 void UIScript::Start_Tutorial() {
-  SetPanel(_tutorialPanel.Get(), false);
-  SetObjectActive(_closeButton_Tutorial, false);
+  SetPanel(_data.tutorialPanel.Get(), false);
+  SetObjectActive(_data.closeButton_Tutorial, false);
 }
 
 void UIScript::ShowTutorial() {
   _tutorialIndex = 0;
   ShowTutorialPage(0);
-  SetPanel(_tutorialPanel.Get(), true);
+  SetPanel(_data.tutorialPanel.Get(), true);
   if (_onShowTutorial.Running()) StopTask(_onShowTutorial);
   _onShowTutorial = StartTask("OnShowTutorial", OnShowTutorial());
 }
 
 engine::Task UIScript::OnShowTutorial() {
   co_await engine::WaitRealtime(kCloseButtonDelaySeconds);
-  SetObjectActive(_closeButton_Tutorial, true);
+  SetObjectActive(_data.closeButton_Tutorial, true);
   _onShowTutorial = {};
 }
 
@@ -43,7 +43,7 @@ void UIScript::ClickRight_Tutorial() {
 }
 
 void UIScript::ChangeTutorial(int32_t index) {
-  const int32_t last = static_cast<int32_t>(_tutoriaList.size()) - 1;
+  const int32_t last = static_cast<int32_t>(_data.tutoriaList.size()) - 1;
   if (index < 0) {
     ShowTutorialPage(last);
   } else if (index > last) {
@@ -55,19 +55,19 @@ void UIScript::ChangeTutorial(int32_t index) {
 
 void UIScript::ShowTutorialPage(int32_t index) {
   // Pages come with the scene; without a picture there is no page to show (reported in Awake).
-  if (index < 0 || index >= static_cast<int32_t>(_tutoriaList.size())) return;
+  if (index < 0 || index >= static_cast<int32_t>(_data.tutoriaList.size())) return;
   _tutorialIndex = index;
   const auto page = static_cast<size_t>(index);
-  if (page < _tutorialImageTextList_Tutorial.size()) {
-    WriteText(_textTutorial_Tutorial, _tutorialImageTextList_Tutorial[page]);
+  if (page < _data.tutorialImageTextList_Tutorial.size()) {
+    WriteText(_data.textTutorial_Tutorial, _data.tutorialImageTextList_Tutorial[page]);
   }
-  if (engine::UiImage* picture = _tutoriaImage.Get()) picture->SetSprite(_tutoriaList[page]);
-  WriteText(_infoText_Tutorial, std::to_string(_tutorialIndex + 1) + " / " + std::to_string(_tutoriaList.size()));
+  if (engine::UiImage* picture = _data.tutoriaImage.Get()) picture->SetSprite(_data.tutoriaList[page]);
+  WriteText(_data.infoText_Tutorial, std::to_string(_tutorialIndex + 1) + " / " + std::to_string(_data.tutoriaList.size()));
 }
 
 void UIScript::ClickClose_Tutorial() {
   PlayButtonSound();
-  if (engine::UiGroup* panel = _tutorialPanel.Get()) panel->Object().SetActive(false);
+  if (engine::UiGroup* panel = _data.tutorialPanel.Get()) panel->Object().SetActive(false);
   const GameControllerScript* controller = GameControllerScript::Instance();
   if (PlayerScript* ball = controller ? controller->Player() : nullptr) ball->ClaimPV();
   StartCountDown();

@@ -110,12 +110,26 @@ UIScript::SceneData ScreenFixture::ScreenData(int32_t pages, int32_t countValue,
   data.countdownPanel = &Panel("CountdownPanel");
   data.countdownText = &Text("CountdownText");
   data.countValue = countValue;
+  data.shopMenu = &Panel("ShopMenu");
+  data.txtShopCoin = &Text("TxtShopCoin");
+  data.txt_CoinPrice = &Text("Txt_CoinPrice");
+  data.txt_BuyValidation = &Text("Txt_BuyValidation");
+  data.btnCoinPrice = &Icon("BtnCoinPrice");
+  data.imgBall = &Node("ImgBall").AddComponent<engine::UiImage>();
+  data.dailyChallengePanel = &Panel("DailyChallengePanel");
+  data.contentDailyChallenge = &Icon("ContentDailyChallenge");
+  data.objChallengeBtn = [](engine::Scene& where, engine::Transform* parent) -> engine::GameObject& {
+    return where.CreateObject("ChallengeEntry", parent);
+  };
   return data;
 }
 
 void ScreenFixture::Build(int32_t pages, int32_t countValue, size_t yellowIcons) {
+  BuildWith(ScreenData(pages, countValue, yellowIcons));
+}
+
+void ScreenFixture::BuildWith(UIScript::SceneData screens) {
   runtime.BeginConstruction();
-  UIScript::SceneData screens = ScreenData(pages, countValue, yellowIcons);
   engine::GameObject& canvas = scene.CreateObject("Canvas");
   canvas.AddComponent<platform::NetworkView>(kScreenViewId);
   ui = &canvas.AddComponent<UIScript>(std::move(screens));

@@ -46,6 +46,10 @@ class ScreenFixture : public ::testing::Test {
   // Builds the scene with `pages` tutorial pages and the countdown starting at `countValue`; the
   // components wake once it is complete. Then runs one frame, so that every Start has run.
   void Build(int32_t pages = 3, int32_t countValue = 3, size_t yellowIcons = 2);
+  // The same with the screen controller's scene data as given, e.g. ScreenData() with a field left out.
+  void BuildWith(UIScript::SceneData screens);
+  // Every field of the screen controller's scene data, its objects made in the scene.
+  UIScript::SceneData ScreenData(int32_t pages = 3, int32_t countValue = 3, size_t yellowIcons = 2);
   void RunFrames(int count);
   // Offline through the network manager, in a room of its own and its master client, as single
   // player is.
@@ -80,7 +84,6 @@ class ScreenFixture : public ::testing::Test {
   std::vector<engine::GameObject*> yellowCards;
 
  private:
-  UIScript::SceneData ScreenData(int32_t pages, int32_t countValue, size_t yellowIcons);
   engine::GameObject& Node(const std::string& name);
 };
 

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "engine/input/key_code.h"
 #include "game/store/scrambled_prefs.h"
@@ -45,11 +46,12 @@ TEST_F(UIScriptTest, SceneStartShowsTheTitleAndNothingElse) {
 
   for (const char* shown : {"MainMenu", "TitlePanel"}) EXPECT_TRUE(IsShown(Panel(shown))) << shown;
   for (const char* hidden :
-       {"PlayMenu", "GameModePanel", "GameoverMenu", "TutorialPanel", "AboutPanel", "CountdownPanel"}) {
+       {"PlayMenu", "GameModePanel", "GameoverMenu", "TutorialPanel", "AboutPanel", "CountdownPanel", "ShopMenu",
+        "DailyChallengePanel"}) {
     EXPECT_TRUE(IsHidden(Panel(hidden))) << hidden;
   }
   for (const char* off : {"ImgIsBeatHighArrow", "NewRecordSign", "YellowCard0", "YellowCard1", "RedCard",
-                          "CloseButton_Tutorial"}) {
+                          "CloseButton_Tutorial", "BtnCoinPrice"}) {
     EXPECT_FALSE(Icon(off).ActiveSelf()) << off;
   }
   EXPECT_EQ(tips.Alpha(), 0.5f);
@@ -57,6 +59,49 @@ TEST_F(UIScriptTest, SceneStartShowsTheTitleAndNothingElse) {
   EXPECT_EQ(Text("CountdownText").Text(), "3");
   EXPECT_FALSE(log.ContainsSubstring("UIScript: ")) << "the fixture gives every piece of scene data";
 }
+
+// One field of the scene data left out (or, for a list, one entry of it empty).
+struct LeftOutCase {
+  const char* field;
+  void (*leaveOut)(UIScript::SceneData& data);
+};
+
+void PrintTo(const LeftOutCase& c, std::ostream* out) { *out << c.field << " left out"; }
+
+class UIScriptLeftOutTest : public ScreenFixture, public ::testing::WithParamInterface<LeftOutCase> {};
+
+TEST_P(UIScriptLeftOutTest, WakingNamesTheMissingFieldOnceAndNothingElse) {
+  UIScript::SceneData screens = ScreenData();
+  GetParam().leaveOut(screens);
+  BuildWith(std::move(screens));
+  RunFrames(2);
+
+  EXPECT_EQ(log.Count(fmt::format("UIScript: the scene gives no {}", GetParam().field)), 1u);
+  size_t reports = 0;
+  for (const std::string& line : log.Lines()) reports += line.starts_with("UIScript: the scene gives no");
+  EXPECT_EQ(reports, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShopDailyAndLists, UIScriptLeftOutTest,
+    ::testing::Values(LeftOutCase{"shopMenu", [](UIScript::SceneData& d) { d.shopMenu = {}; }},
+                      LeftOutCase{"txtShopCoin", [](UIScript::SceneData& d) { d.txtShopCoin = {}; }},
+                      LeftOutCase{"txt_CoinPrice", [](UIScript::SceneData& d) { d.txt_CoinPrice = {}; }},
+                      LeftOutCase{"txt_BuyValidation", [](UIScript::SceneData& d) { d.txt_BuyValidation = {}; }},
+                      LeftOutCase{"btnCoinPrice", [](UIScript::SceneData& d) { d.btnCoinPrice = {}; }},
+                      LeftOutCase{"imgBall", [](UIScript::SceneData& d) { d.imgBall = {}; }},
+                      LeftOutCase{"dailyChallengePanel", [](UIScript::SceneData& d) { d.dailyChallengePanel = {}; }},
+                      LeftOutCase{"objChallengeBtn", [](UIScript::SceneData& d) { d.objChallengeBtn = nullptr; }},
+                      LeftOutCase{"contentDailyChallenge",
+                                  [](UIScript::SceneData& d) { d.contentDailyChallenge = {}; }},
+                      LeftOutCase{"yellowCard", [](UIScript::SceneData& d) { d.yellowCard.emplace_back(); }},
+                      LeftOutCase{"tutoriaList", [](UIScript::SceneData& d) { d.tutoriaList.back() = nullptr; }},
+                      LeftOutCase{"tutorialImageTextList_Tutorial (one text per picture)",
+                                  [](UIScript::SceneData& d) { d.tutorialImageTextList_Tutorial.pop_back(); }}),
+    [](const ::testing::TestParamInfo<LeftOutCase>& info) {
+      std::string name = info.param.field;
+      return name.substr(0, name.find(' '));
+    });
 
 TEST_F(UIScriptTest, MenuHandlersSwitchTheirPanels) {
   Build();

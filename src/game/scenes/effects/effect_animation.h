@@ -27,7 +27,7 @@ class EffectAnimation : public engine::Component {
  private:
   void Apply(float progress);
 
-  SceneData _data;
+  const SceneData _data;
   double _startedAt = 0;
 };
 

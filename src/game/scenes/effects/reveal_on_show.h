@@ -23,7 +23,7 @@ class RevealOnShow : public engine::Component {
  private:
   void SetVisibility(float alpha);
 
-  SceneData _data;
+  const SceneData _data;
   bool _wasPlaying = false;
   bool _shown = false;
   double _shownAt = 0;
