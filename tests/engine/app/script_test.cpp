@@ -33,7 +33,7 @@ TEST(ScriptParseTest, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
   EXPECT_DOUBLE_EQ(commands[1].seconds, 1.5);
   EXPECT_EQ(commands[2].text, "StartButton");
   EXPECT_EQ(commands[3].key, engine::KeyCode::A);
-  EXPECT_EQ(commands[6].point, engine::Vec2(270, 480));
+  EXPECT_EQ(commands[6].point, (engine::Vec2{270, 480}));
   EXPECT_EQ(commands[9].text, "title.png");
   EXPECT_EQ(commands[10].frames, engine::kDefaultExpectFrames);
   EXPECT_EQ(commands[11].frames, 90);
