@@ -11,20 +11,20 @@
 #include <span>
 #include <string>
 
-#include "platform/net/wire/net_value_codec.h"
+#include "wire/net_value_codec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   std::string error;
-  if (const auto value = platform::NetValueCodec::Decode(bytes, error)) {
-    const auto again = platform::NetValueCodec::Encode(*value, error);
+  if (const auto value = wire::NetValueCodec::Decode(bytes, error)) {
+    const auto again = wire::NetValueCodec::Encode(*value, error);
     if (!again || !std::equal(again->begin(), again->end(), bytes.begin(), bytes.end())) std::abort();
   } else if (error.empty()) {
     std::abort();  // a refusal always says why
   }
   error.clear();
-  if (const auto values = platform::NetValueCodec::DecodeList(bytes, error)) {
-    const auto again = platform::NetValueCodec::EncodeList(*values, error);
+  if (const auto values = wire::NetValueCodec::DecodeList(bytes, error)) {
+    const auto again = wire::NetValueCodec::EncodeList(*values, error);
     if (!again || !std::equal(again->begin(), again->end(), bytes.begin(), bytes.end())) std::abort();
   } else if (error.empty()) {
     std::abort();

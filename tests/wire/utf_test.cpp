@@ -1,8 +1,8 @@
-#include "engine/core/utf.h"
+#include "wire/utf.h"
 
 #include <gtest/gtest.h>
 
-namespace engine {
+namespace wire {
 namespace {
 
 struct Utf8Case {
@@ -11,11 +11,12 @@ struct Utf8Case {
   std::u16string utf16;
 };
 
-// Well-formed text converts both ways to the same pair.
+// Well-formed text is accepted and converts both ways to the same pair.
 class WellFormedUtf : public ::testing::TestWithParam<Utf8Case> {};
 
 TEST_P(WellFormedUtf, ConvertsBothWays) {
   const Utf8Case& c = GetParam();
+  EXPECT_TRUE(IsUtf8(c.utf8));
   EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16);
   EXPECT_EQ(Utf16ToUtf8(c.utf16), c.utf8);
 }
@@ -39,10 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"Highest", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Each maximal ill-formed part becomes one U+FFFD and the text after it survives.
+// Ill-formed text is refused by the check, and in conversion each maximal ill-formed part becomes
+// one U+FFFD and the text after it survives.
 class IllFormedUtf8 : public ::testing::TestWithParam<Utf8Case> {};
 
-TEST_P(IllFormedUtf8, ReplacesBadParts) { EXPECT_EQ(Utf8ToUtf16(GetParam().utf8), GetParam().utf16); }
+TEST_P(IllFormedUtf8, IsRefusedAndReplacesBadParts) {
+  EXPECT_FALSE(IsUtf8(GetParam().utf8));
+  EXPECT_EQ(Utf8ToUtf16(GetParam().utf8), GetParam().utf16);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IllFormedUtf8,
@@ -82,4 +87,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace engine
+}  // namespace wire

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform {
+namespace wire {
 
 // The kinds of value a remote call or a room property can carry. The numbers are the tags on the
 // wire, so they never change; 0 is never a valid tag.
@@ -22,4 +22,4 @@ enum class NetValueType : uint8_t {
 // For log lines: "bool", "int32", "float", "string", "int32[]", "float[]", "Vec2", "Vec3", "table".
 std::string_view NetValueTypeName(NetValueType type);
 
-}  // namespace platform
+}  // namespace wire

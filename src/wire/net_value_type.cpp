@@ -1,6 +1,6 @@
-#include "platform/net/wire/net_value_type.h"
+#include "wire/net_value_type.h"
 
-namespace platform {
+namespace wire {
 
 std::string_view NetValueTypeName(NetValueType type) {
   switch (type) {
@@ -17,4 +17,4 @@ std::string_view NetValueTypeName(NetValueType type) {
   return "unknown";
 }
 
-}  // namespace platform
+}  // namespace wire

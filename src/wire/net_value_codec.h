@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/wire/net_value.h"
+#include "wire/net_value.h"
 
-namespace platform {
+namespace wire {
 
 // The one binary form of NetValue, shared by the game's client and the server.
 //
@@ -44,4 +44,4 @@ class NetValueCodec {
   static std::optional<std::vector<NetValue>> DecodeList(std::span<const uint8_t> bytes, std::string& error);
 };
 
-}  // namespace platform
+}  // namespace wire

@@ -1,8 +1,9 @@
-#include "engine/core/utf.h"
+#include "wire/utf.h"
 
 #include <cstdint>
+#include <optional>
 
-namespace engine {
+namespace wire {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -27,19 +28,20 @@ LeadInfo Lead(uint8_t byte) {
   return {0, 0, 0};
 }
 
-// Decodes one code point at `pos` and advances past it, or past the maximal ill-formed part.
-char32_t DecodeOne(std::string_view text, size_t& pos) {
+// Decodes one code point at `pos` and advances past it; nothing, and `pos` past the maximal
+// ill-formed part, when the bytes there are not well-formed.
+std::optional<char32_t> DecodeOne(std::string_view text, size_t& pos) {
   const auto lead = static_cast<uint8_t>(text[pos++]);
   const LeadInfo info = Lead(lead);
   if (info.length == 1) return lead;
-  if (info.length == 0) return kReplacement;
+  if (info.length == 0) return std::nullopt;
   char32_t value = lead & (0xFF >> (info.length + 1));
   for (int i = 1; i < info.length; ++i) {
-    if (pos >= text.size()) return kReplacement;
+    if (pos >= text.size()) return std::nullopt;
     const auto byte = static_cast<uint8_t>(text[pos]);
     const uint8_t low = i == 1 ? info.secondLow : 0x80;
     const uint8_t high = i == 1 ? info.secondHigh : 0xBF;
-    if (byte < low || byte > high) return kReplacement;
+    if (byte < low || byte > high) return std::nullopt;
     value = (value << 6) | (byte & 0x3F);
     ++pos;
   }
@@ -79,11 +81,19 @@ bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
+bool IsUtf8(std::string_view text) {
+  size_t pos = 0;
+  while (pos < text.size()) {
+    if (!DecodeOne(text, pos)) return false;
+  }
+  return true;
+}
+
 std::u16string Utf8ToUtf16(std::string_view utf8) {
   std::u16string out;
   out.reserve(utf8.size());
   size_t pos = 0;
-  while (pos < utf8.size()) AppendUtf16(out, DecodeOne(utf8, pos));
+  while (pos < utf8.size()) AppendUtf16(out, DecodeOne(utf8, pos).value_or(kReplacement));
   return out;
 }
 
@@ -105,4 +115,4 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
-}  // namespace engine
+}  // namespace wire

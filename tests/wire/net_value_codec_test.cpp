@@ -1,7 +1,7 @@
-#include "platform/net/wire/net_value_codec.h"
+#include "wire/net_value_codec.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/fmt/fmt.h>
+#include <fmt/format.h>
 
 #include <bit>
 #include <cmath>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-using platform::NetTable;
-using platform::NetValue;
-using platform::NetValueCodec;
-using platform::NetValueType;
+using wire::NetTable;
+using wire::NetValue;
+using wire::NetValueCodec;
+using wire::NetValueType;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -62,8 +62,8 @@ std::vector<NetValue> Samples() {
       NetValue(std::vector<int32_t>{0, 51, 99, -7, std::numeric_limits<int32_t>::min()}),
       NetValue(std::vector<float>{}),
       NetValue(std::vector<float>{0.35f, 0.75f, -4.0f}),
-      NetValue(engine::Vec2{-1.0f, 0.0f}),
-      NetValue(engine::Vec3{1.0f, -2.5f, 10.0f}),
+      NetValue(wire::Vec2{-1.0f, 0.0f}),
+      NetValue(wire::Vec3{1.0f, -2.5f, 10.0f}),
       NetValue(NetTable{}),
   };
   NetTable everything;
@@ -84,7 +84,7 @@ TEST(NetValueCodecTest, EveryKindRoundTrips) {
     const auto decoded = NetValueCodec::Decode(bytes, error);
     ASSERT_TRUE(decoded) << error;
     EXPECT_EQ(decoded->Type(), value.Type());
-    EXPECT_EQ(*decoded, value) << platform::NetValueTypeName(value.Type());
+    EXPECT_EQ(*decoded, value) << wire::NetValueTypeName(value.Type());
     EXPECT_EQ(Encode(*decoded), bytes);
   }
 }
@@ -213,8 +213,8 @@ TEST(NetValueCodecTest, ValuesThatCannotTravelAreNotEncoded) {
       NetValue(nan),
       NetValue(std::numeric_limits<float>::infinity()),
       NetValue(std::vector<float>{1.0f, nan}),
-      NetValue(engine::Vec2{nan, 0}),
-      NetValue(engine::Vec3{0, 0, -std::numeric_limits<float>::infinity()}),
+      NetValue(wire::Vec2{nan, 0}),
+      NetValue(wire::Vec3{0, 0, -std::numeric_limits<float>::infinity()}),
       NetValue(std::string("\xC3")),
       NetValue(std::string(NetValueCodec::kMaxCount + 1, 'x')),
       NetValue(std::vector<int32_t>(NetValueCodec::kMaxCount + 1, 0)),
@@ -222,7 +222,7 @@ TEST(NetValueCodecTest, ValuesThatCannotTravelAreNotEncoded) {
   };
   for (const NetValue& value : refused) {
     std::string error;
-    EXPECT_FALSE(NetValueCodec::Encode(value, error)) << platform::NetValueTypeName(value.Type());
+    EXPECT_FALSE(NetValueCodec::Encode(value, error)) << wire::NetValueTypeName(value.Type());
     EXPECT_EQ(error.rfind("cannot encode", 0), 0u) << error;
   }
 }

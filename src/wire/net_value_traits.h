@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/vectors.h"
-#include "platform/net/wire/net_value.h"
+#include "wire/net_value.h"
+#include "wire/vectors.h"
 
-namespace platform {
+namespace wire {
 
 // Maps a C++ parameter type of a remote-callable method to the tag it expects and reads it out of a
 // value whose tag has already been checked.
@@ -45,14 +45,14 @@ struct NetValueTraits<std::vector<float>> {
   static const std::vector<float>& Get(const NetValue& value) { return value.AsFloatArray(); }
 };
 template <>
-struct NetValueTraits<engine::Vec2> {
+struct NetValueTraits<Vec2> {
   static constexpr NetValueType kType = NetValueType::Vec2;
-  static engine::Vec2 Get(const NetValue& value) { return value.AsVec2(); }
+  static Vec2 Get(const NetValue& value) { return value.AsVec2(); }
 };
 template <>
-struct NetValueTraits<engine::Vec3> {
+struct NetValueTraits<Vec3> {
   static constexpr NetValueType kType = NetValueType::Vec3;
-  static engine::Vec3 Get(const NetValue& value) { return value.AsVec3(); }
+  static Vec3 Get(const NetValue& value) { return value.AsVec3(); }
 };
 template <>
 struct NetValueTraits<NetTable> {
@@ -60,4 +60,4 @@ struct NetValueTraits<NetTable> {
   static const NetTable& Get(const NetValue& value) { return value.AsTable(); }
 };
 
-}  // namespace platform
+}  // namespace wire

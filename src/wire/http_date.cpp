@@ -1,8 +1,10 @@
-#include "platform/http/http_date.h"
+#include "wire/http_date.h"
+
+#include <fmt/format.h>
 
 #include <array>
 
-namespace platform {
+namespace wire {
 namespace {
 
 constexpr std::array<std::string_view, 7> kDays = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
@@ -56,4 +58,16 @@ std::optional<std::chrono::sys_seconds> ParseHttpDate(std::string_view text) {
   return days + hours{*hour} + minutes{*minute} + seconds{*second};
 }
 
-}  // namespace platform
+std::string FormatHttpDate(std::chrono::system_clock::time_point time) {
+  using namespace std::chrono;
+  const sys_seconds whole = floor<seconds>(time);
+  const sys_days days = floor<std::chrono::days>(whole);
+  const year_month_day date{days};
+  const hh_mm_ss clock{whole - days};
+  return fmt::format("{}, {:02} {} {:04} {:02}:{:02}:{:02} GMT", kDays[weekday{days}.c_encoding()],
+                     static_cast<unsigned>(date.day()), kMonths[static_cast<unsigned>(date.month()) - 1],
+                     static_cast<int>(date.year()), clock.hours().count(), clock.minutes().count(),
+                     clock.seconds().count());
+}
+
+}  // namespace wire

@@ -1,53 +1,17 @@
-#include "platform/net/wire/net_value_codec.h"
+#include "wire/net_value_codec.h"
 
-#include <spdlog/fmt/fmt.h>
+#include <fmt/format.h>
 
 #include <bit>
 #include <cmath>
 #include <string_view>
 
-namespace platform {
+#include "wire/utf.h"
+
+namespace wire {
 namespace {
 
 constexpr uint8_t kLastTag = static_cast<uint8_t>(NetValueType::Table);
-
-bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
-
-// Well-formed UTF-8 as Unicode defines it: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsUtf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const size_t size = text.size();
-  size_t i = 0;
-  while (i < size) {
-    const uint8_t lead = bytes[i];
-    size_t extra = 0;
-    uint8_t low = 0x80;
-    uint8_t high = 0xBF;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      extra = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      extra = 2;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      extra = 3;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (size - i <= extra) return false;
-    if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
-    for (size_t k = 2; k <= extra; ++k) {
-      if (!IsContinuation(bytes[i + k])) return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
 
 class Writer {
  public:
@@ -62,7 +26,7 @@ class Writer {
       case NetValueType::FloatArray: return Floats(value.AsFloatArray());
       case NetValueType::Vec2: return Float(value.AsVec2().x) && Float(value.AsVec2().y);
       case NetValueType::Vec3: {
-        const engine::Vec3 v = value.AsVec3();
+        const Vec3 v = value.AsVec3();
         return Float(v.x) && Float(v.y) && Float(v.z);
       }
       case NetValueType::Table: return Table(value.AsTable(), depth);
@@ -283,7 +247,7 @@ class Reader {
     if (!x) return std::nullopt;
     const auto y = Float();
     if (!y) return std::nullopt;
-    return NetValue(engine::Vec2{*x, *y});
+    return NetValue(wire::Vec2{*x, *y});
   }
 
   std::optional<NetValue> Vec3() {
@@ -293,7 +257,7 @@ class Reader {
     if (!y) return std::nullopt;
     const auto z = Float();
     if (!z) return std::nullopt;
-    return NetValue(engine::Vec3{*x, *y, *z});
+    return NetValue(wire::Vec3{*x, *y, *z});
   }
 
   // Each entry takes at least 6 bytes: a key count of 4, a tag and one payload byte.
@@ -363,4 +327,4 @@ std::optional<std::vector<NetValue>> NetValueCodec::DecodeList(std::span<const u
   return values;
 }
 
-}  // namespace platform
+}  // namespace wire

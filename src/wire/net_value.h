@@ -9,10 +9,10 @@
 #include <variant>
 #include <vector>
 
-#include "engine/core/vectors.h"
-#include "platform/net/wire/net_value_type.h"
+#include "wire/net_value_type.h"
+#include "wire/vectors.h"
 
-namespace platform {
+namespace wire {
 
 class NetValue;
 
@@ -35,8 +35,8 @@ class NetValue {
   NetValue(const char* value) : _value(std::string(value)) {}   // NOLINT: not the pointer-to-bool conversion
   NetValue(std::vector<int32_t> value) : _value(std::move(value)) {}  // NOLINT
   NetValue(std::vector<float> value) : _value(std::move(value)) {}    // NOLINT
-  NetValue(engine::Vec2 value) : _value(value) {}               // NOLINT
-  NetValue(engine::Vec3 value) : _value(value) {}               // NOLINT
+  NetValue(Vec2 value) : _value(value) {}                       // NOLINT
+  NetValue(Vec3 value) : _value(value) {}                       // NOLINT
   NetValue(NetTable value);                                     // NOLINT
 
   NetValueType Type() const;
@@ -48,8 +48,8 @@ class NetValue {
   const std::string& AsString() const { return std::get<std::string>(_value); }
   const std::vector<int32_t>& AsInt32Array() const { return std::get<std::vector<int32_t>>(_value); }
   const std::vector<float>& AsFloatArray() const { return std::get<std::vector<float>>(_value); }
-  engine::Vec2 AsVec2() const { return std::get<engine::Vec2>(_value); }
-  engine::Vec3 AsVec3() const { return std::get<engine::Vec3>(_value); }
+  Vec2 AsVec2() const { return std::get<Vec2>(_value); }
+  Vec3 AsVec3() const { return std::get<Vec3>(_value); }
   const NetTable& AsTable() const { return *std::get<SharedTable>(_value); }
 
   // Same kind and equal contents, tables compared entry by entry.
@@ -57,9 +57,8 @@ class NetValue {
 
  private:
   using SharedTable = std::shared_ptr<const NetTable>;
-  std::variant<bool, int32_t, float, std::string, std::vector<int32_t>, std::vector<float>, engine::Vec2,
-               engine::Vec3, SharedTable>
+  std::variant<bool, int32_t, float, std::string, std::vector<int32_t>, std::vector<float>, Vec2, Vec3, SharedTable>
       _value;
 };
 
-}  // namespace platform
+}  // namespace wire

@@ -1,6 +1,6 @@
-#include "platform/net/wire/net_value.h"
+#include "wire/net_value.h"
 
-namespace platform {
+namespace wire {
 
 NetValue::NetValue(NetTable value) : _value(std::make_shared<const NetTable>(std::move(value))) {}
 
@@ -19,4 +19,4 @@ bool operator==(const NetValue& a, const NetValue& b) {
   return a._value == b._value;
 }
 
-}  // namespace platform
+}  // namespace wire
