@@ -52,6 +52,8 @@ TEST(ScriptParseTest, BadLinesNameTheFileAndLine) {
       {"wait -2s", "s.txt:1: a wait cannot be negative"},
       {"press Hyper", "s.txt:1: unknown key 'Hyper'"},
       {"touch 12", "s.txt:1: expected two numbers: X Y"},
+      {"touch nan 3", "s.txt:1: 'nan' is not a number"},
+      {"wait infs", "s.txt:1: 'inf' is not a number"},
       {"shot ../escape.png", "s.txt:1: '../escape.png' must be a plain file name ending in .png"},
       {"shot /tmp/x.png", "s.txt:1: '/tmp/x.png' must be a plain file name ending in .png"},
       {"shot notes.txt", "s.txt:1: 'notes.txt' must be a plain file name ending in .png"},
