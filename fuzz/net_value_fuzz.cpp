@@ -1,33 +1,37 @@
-// Fuzz target for the one decoder of remote-call arguments and room properties. Not part of the
-// normal build; with clang:
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I src fuzz/net_value_fuzz.cpp \
-//     src/platform/net/wire/net_value.cpp src/platform/net/wire/net_value_codec.cpp \
-//     src/platform/net/wire/net_value_type.cpp -lfmt -o net_value_fuzz && ./net_value_fuzz
-// Beyond not crashing, it checks the codec's promise: whatever decodes encodes back to the same bytes.
+// The one decoder of remote-call arguments and room properties. Beyond not crashing, it checks the
+// codec's promises: whatever decodes encodes back to the same bytes, and a refusal always says why.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <string>
 
-#include "platform/net/wire/net_value_codec.h"
+#include "fuzz_expect.h"
+#include "wire/net_value_codec.h"
+
+namespace {
+
+bool SameBytes(const std::vector<uint8_t>& encoded, std::span<const uint8_t> bytes) {
+  return std::equal(encoded.begin(), encoded.end(), bytes.begin(), bytes.end());
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   std::string error;
-  if (const auto value = platform::NetValueCodec::Decode(bytes, error)) {
-    const auto again = platform::NetValueCodec::Encode(*value, error);
-    if (!again || !std::equal(again->begin(), again->end(), bytes.begin(), bytes.end())) std::abort();
-  } else if (error.empty()) {
-    std::abort();  // a refusal always says why
+  if (const auto value = wire::NetValueCodec::Decode(bytes, error)) {
+    const auto again = wire::NetValueCodec::Encode(*value, error);
+    FuzzExpect(again && SameBytes(*again, bytes), "a decoded value encodes back to the same bytes");
+  } else {
+    FuzzExpect(!error.empty(), "a refused value says why");
   }
   error.clear();
-  if (const auto values = platform::NetValueCodec::DecodeList(bytes, error)) {
-    const auto again = platform::NetValueCodec::EncodeList(*values, error);
-    if (!again || !std::equal(again->begin(), again->end(), bytes.begin(), bytes.end())) std::abort();
-  } else if (error.empty()) {
-    std::abort();
+  if (const auto values = wire::NetValueCodec::DecodeList(bytes, error)) {
+    const auto again = wire::NetValueCodec::EncodeList(*values, error);
+    FuzzExpect(again && SameBytes(*again, bytes), "a decoded list encodes back to the same bytes");
+  } else {
+    FuzzExpect(!error.empty(), "a refused list says why");
   }
   return 0;
 }

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "engine/app/build_info.h"
+#include "wire/build_info.h"
 #include "engine/core/log.h"
 #include "server/http/http_front.h"
 #include "server/stop_signals.h"
@@ -31,7 +31,7 @@ int Serve(const server::HttpFrontOptions& options) {
 
 int main(int argc, char** argv) {
   CLI::App app{"plunkfield-server: the online services of Plunkfield"};
-  app.set_version_flag("--version", std::string("plunkfield-server ") + engine::kBuildVersion);
+  app.set_version_flag("--version", std::string("plunkfield-server ") + wire::kBuildVersion);
   server::HttpFrontOptions options;
   std::string logLevel = "info";
   app.add_option("--bind", options.bind, "Address to listen on")->capture_default_str();

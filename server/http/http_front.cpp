@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/app/build_info.h"
+#include "wire/build_info.h"
 #include "engine/core/log.h"
 #include "server/http/bad_request.h"
 #include "server/http/clock_request.h"
-#include "server/http/http_date.h"
+#include "wire/http_date.h"
 
 namespace server {
 namespace {
@@ -83,13 +83,13 @@ void HttpFront::AddRoutes() {
     response.set_content("", "text/plain");
   });
   AddRoute("GET", "/health", [](const httplib::Request&, httplib::Response& response) {
-    SendJson(response, 200, {{"status", "ok"}, {"version", engine::kBuildVersion}});
+    SendJson(response, 200, {{"status", "ok"}, {"version", wire::kBuildVersion}});
   });
   if (!_options.testClock) return;
   AddRoute("POST", "/test/clock", [this](const httplib::Request& request, httplib::Response& response) {
     ApplyClockRequest(_clock, request.body);
     const auto offset = std::chrono::duration<double>(_clock.Offset()).count();
-    SendJson(response, 200, {{"now", FormatHttpDate(_clock.Now())}, {"offset_seconds", offset}});
+    SendJson(response, 200, {{"now", wire::FormatHttpDate(_clock.Now())}, {"offset_seconds", offset}});
   });
 }
 
@@ -127,7 +127,7 @@ void HttpFront::AddChecks() {
         return httplib::Server::HandlerResponse::Handled;
       }));
   _server->set_post_routing_handler([this](const httplib::Request&, httplib::Response& response) {
-    response.set_header("Date", FormatHttpDate(_clock.Now()));
+    response.set_header("Date", wire::FormatHttpDate(_clock.Now()));
   });
   _server->set_logger([](const httplib::Request& request, const httplib::Response& response) {
     engine::Log::Debug(fmt::format("{} {} {} ({} bytes) from {}:{}", request.method, request.path, response.status,
@@ -153,7 +153,7 @@ void HttpFront::Run() {
     if (_stopRequested) return;
     _serving = true;
   }
-  engine::Log::Info(fmt::format("plunkfield-server {} serving HTTP on {}{}", engine::kBuildVersion, Address(),
+  engine::Log::Info(fmt::format("plunkfield-server {} serving HTTP on {}{}", wire::kBuildVersion, Address(),
                                 _options.testClock ? " with the settable test clock" : ""));
   const bool clean = _server->listen_after_bind();
   _serveReturned = true;

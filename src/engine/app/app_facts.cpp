@@ -8,7 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "engine/app/build_info.h"
+#include "wire/build_info.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -87,7 +87,7 @@ SystemLanguageInfo LanguageOfEnvironment(const EnvironmentLookup& environment) {
 AppFacts::AppFacts(std::filesystem::path persistentDataPath, const EnvironmentLookup& environment)
     : _dataPath(std::move(persistentDataPath)), _language(LanguageOfEnvironment(environment)) {}
 
-std::string AppFacts::Version() const { return kBuildVersion; }
+std::string AppFacts::Version() const { return wire::kBuildVersion; }
 
 void AppFacts::Quit() {
   if (!_quitRequested) Log::Debug("Quit requested");

@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "engine/app/build_info.h"
+#include "wire/build_info.h"
 
 namespace engine {
 
@@ -10,7 +10,7 @@ std::variant<LaunchOptions, LaunchExit> ParseLaunchOptions(int argc, const char*
                                                            const std::string& settingsHelp) {
   LaunchOptions options;
   CLI::App app{"Plunkfield: steer the falling football through the goals of the rising rows."};
-  app.set_version_flag("--version", std::string("plunkfield ") + kBuildVersion);
+  app.set_version_flag("--version", std::string("plunkfield ") + wire::kBuildVersion);
   std::string dataDir, configFile, script, shots;
   int64_t frames = 0;
   app.add_option("--data-dir", dataDir, "Folder for the saved progress, logs and screenshots");

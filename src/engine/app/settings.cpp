@@ -153,11 +153,13 @@ bool Settings::HasKeysUnder(const std::string& prefix) const {
   return it != _entries.end() && StartsWith(it->first, prefix);
 }
 
-void Settings::LoadFile(const std::filesystem::path& file) {
-  const std::string name = file.string();
+void Settings::LoadFile(const std::filesystem::path& file) { LoadText(ReadWholeFile(file), file.string()); }
+
+void Settings::LoadText(std::string_view text, const std::string& sourceName) {
+  const std::string& name = sourceName;
   toml::table root;
   try {
-    root = toml::parse(ReadWholeFile(file), name);
+    root = toml::parse(text, name);
   } catch (const toml::parse_error& error) {
     const auto& where = error.source().begin;
     throw SettingsError(fmt::format("{}:{}:{}: {}", name, where.line, where.column, error.description()));

@@ -37,6 +37,8 @@ class Settings {
   // unreadable file, a syntax error (with line and column), an unknown key or a value of the wrong
   // type. An integer is accepted for a number key; a fraction is not accepted for an integer key.
   void LoadFile(const std::filesystem::path& file);
+  // The same for `text`, read as though it were the file `sourceName` (the name messages give).
+  void LoadText(std::string_view text, const std::string& sourceName);
 
   // PLUNKFIELD_<KEY> in upper case with dots as underscores overrides a key; the text is read by
   // the key's type: "true"/"false", a decimal integer, a number, any text. Variables with the
@@ -57,6 +59,9 @@ class Settings {
 
   static std::string EnvironmentName(std::string_view key);
 
+  // The same keys, defaults, descriptions and loaded values: what a failed load must leave as it was.
+  bool operator==(const Settings& other) const = default;
+
  private:
   struct Entry {
     SettingValue defaultValue;
@@ -66,6 +71,7 @@ class Settings {
     std::optional<SettingValue> environmentValue;
 
     const SettingValue& Current() const;
+    bool operator==(const Entry& other) const = default;
   };
 
   const SettingValue& Value(std::string_view key, size_t typeIndex) const;

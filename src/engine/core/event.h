@@ -35,8 +35,9 @@ class Event {
 
   void Invoke(Args... args) const {
     const auto snapshot = _handlers;
-    for (const auto& [id, handler] : snapshot) {
-      GuardStep("Event handler", [&] { handler(args...); });
+    // Names the pair, not a structured binding: clang 14 cannot capture a binding in a lambda.
+    for (const auto& entry : snapshot) {
+      GuardStep("Event handler", [&] { entry.second(args...); });
     }
   }
 

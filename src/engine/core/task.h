@@ -112,7 +112,9 @@ inline void SuspendFor(std::coroutine_handle<Task::promise_type> handle, TaskSta
 }  // namespace task_detail
 
 // co_await WaitSeconds(s): resumes in the first frame whose game time is s seconds (scaled) later.
+// The constructors let `WaitSeconds(s)` compile on compilers without parenthesised aggregate init.
 struct WaitSeconds {
+  explicit WaitSeconds(double seconds_) : seconds(seconds_) {}
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Task::promise_type> h) const {
@@ -123,6 +125,7 @@ struct WaitSeconds {
 
 // co_await WaitRealtime(s): as WaitSeconds but in real time, whatever the time scale.
 struct WaitRealtime {
+  explicit WaitRealtime(double seconds_) : seconds(seconds_) {}
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(std::coroutine_handle<Task::promise_type> h) const {

@@ -98,7 +98,7 @@ void NetworkScript::CreateRoom() {
   const std::string nick = net->LocalPlayer().nickName;
   const std::string display = nick + "'s Room";
   const std::string roomName = display + nick + NewGuidText();
-  _createRoomHast = platform::NetTable{{Key(PropertyList::RoomNickName), display},
+  _createRoomHast = wire::NetTable{{Key(PropertyList::RoomNickName), display},
                                        {Key(PropertyList::HostName), nick}};
 
   platform::RoomOptions options;
@@ -126,8 +126,8 @@ std::string NetworkScript::GetRoomProperties(PropertyList property, const platfo
     const auto* net = self ? self->GetRuntime().Service<platform::MultiplayerService>() : nullptr;
     room = net ? net->CurrentRoom() : nullptr;
   }
-  const platform::NetValue* value = room ? room->Property(PropertyListName(property)) : nullptr;
-  return value && value->Type() == platform::NetValueType::String ? value->AsString() : "";
+  const wire::NetValue* value = room ? room->Property(PropertyListName(property)) : nullptr;
+  return value && value->Type() == wire::NetValueType::String ? value->AsString() : "";
 }
 
 void NetworkScript::UpdateCachedRoomList(const std::vector<platform::RoomInfo>& roomList) {

@@ -11,7 +11,7 @@
 #include "platform/net/lobby_statistics.h"
 #include "platform/net/multiplayer_callbacks.h"
 #include "platform/net/room_info.h"
-#include "platform/net/wire/net_value.h"
+#include "wire/net_value.h"
 #include "game/shared/property_list.h"
 #include "game/shared/remote_call_names.h"
 
@@ -115,7 +115,7 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   platform::MultiplayerService* Network(const char* operation) const;
 
   engine::Ref<platform::NetworkView> _pv;
-  std::optional<platform::NetTable> _createRoomHast;  // the properties of the last CreateRoom
+  std::optional<wire::NetTable> _createRoomHast;  // the properties of the last CreateRoom
   std::vector<platform::RoomInfo> _cachedRoomList;
   const SceneData _data;
 };

@@ -15,10 +15,10 @@
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
 #include "engine/prefs/preference_store.h"
-#include "game/store/scrambled_prefs.h"
 #include "game/services/loading_controller.h"
 #include "game/services/plugin_wrapper.h"
-#include "platform/http/http_date.h"
+#include "game/store/scrambled_prefs.h"
+#include "wire/http_date.h"
 #include "platform/http/http_error.h"
 #include "platform/http/http_url.h"
 
@@ -121,7 +121,7 @@ TimeScript::DateTime TimeScript::GetNetTime() {
   const std::optional<std::string> date = response.headers.Find("date");
   if (!date) throw std::runtime_error(fmt::format("GET {}: the answer has no \"date\" header", server.url));
   nowTimeString = *date;
-  const std::optional<DateTime> parsed = platform::ParseHttpDate(nowTimeString);
+  const std::optional<DateTime> parsed = wire::ParseHttpDate(nowTimeString);
   if (!parsed) {
     throw std::runtime_error(fmt::format(
         "GET {}: the \"date\" header \"{}\" is not of the form \"ddd, dd MMM yyyy HH:mm:ss GMT\"", server.url,
@@ -140,7 +140,7 @@ bool TimeScript::IsLastLogin_OneDaysAgo() {
   if (stored != "0") {
     // The stored text is a header as received: read it as the UTC time it states, like nowTime, so
     // the difference is real elapsed time whatever the device's time zone.
-    const std::optional<DateTime> parsed = platform::ParseHttpDate(stored);
+    const std::optional<DateTime> parsed = wire::ParseHttpDate(stored);
     lastLoginDate = parsed.value_or(kEarliest);
     engine::Log::Info(GeneralForm(lastLoginDate));
     if (!parsed) {

@@ -103,8 +103,8 @@ engine::Task UIScript::OnRetrieveCountDown() {
   while (true) {
     const platform::MultiplayerService* network = Network();
     const platform::RoomInfo* room = network ? network->CurrentRoom() : nullptr;
-    if (const platform::NetValue* count = room ? room->Property(TimeLimitProperties) : nullptr) {
-      if (count->Type() == platform::NetValueType::Int32) {
+    if (const wire::NetValue* count = room ? room->Property(TimeLimitProperties) : nullptr) {
+      if (count->Type() == wire::NetValueType::Int32) {
         WriteText(_data.countdownText, std::to_string(count->AsInt32()));
       } else if (!reportedBadValue) {
         engine::Log::Warning("UIScript: the room property \"TL\" is not a 32-bit integer; the count stays as shown");

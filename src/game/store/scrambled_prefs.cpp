@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/core/log.h"
-#include "engine/core/utf.h"
+#include "wire/utf.h"
 #include "engine/prefs/preference_store.h"
 #include "game/store/security.h"
 #include "game/shared/number_format.h"
@@ -34,11 +34,11 @@ T ReadNumber(const engine::PreferenceStore& store, std::string_view plainKey,
 
 std::string ScrambledRead(const engine::PreferenceStore& store, std::string_view plainKey) {
   const std::u16string stored =
-      store.GetString(Security::EncriptMD5(engine::Utf8ToUtf16(plainKey)), Security::EncryptString(kDefault));
+      store.GetString(Security::EncriptMD5(wire::Utf8ToUtf16(plainKey)), Security::EncryptString(kDefault));
   const std::optional<std::u16string> plain = Security::DecriptString(stored);
-  if (plain) return engine::Utf16ToUtf8(*plain);
+  if (plain) return wire::Utf16ToUtf8(*plain);
   WarnUnusable(plainKey, "is unreadable");
-  return engine::Utf16ToUtf8(kDefault);
+  return wire::Utf16ToUtf8(kDefault);
 }
 
 int32_t ScrambledReadInt(const engine::PreferenceStore& store, std::string_view plainKey) {
@@ -50,8 +50,8 @@ float ScrambledReadFloat(const engine::PreferenceStore& store, std::string_view 
 }
 
 void ScrambledWrite(engine::PreferenceStore& store, std::string_view plainKey, std::string_view plainValue) {
-  store.SetString(Security::EncriptMD5(engine::Utf8ToUtf16(plainKey)),
-                  Security::EncryptString(engine::Utf8ToUtf16(plainValue)));
+  store.SetString(Security::EncriptMD5(wire::Utf8ToUtf16(plainKey)),
+                  Security::EncryptString(wire::Utf8ToUtf16(plainValue)));
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/core/utf.h"
+#include "wire/utf.h"
 
 namespace game {
 namespace {
@@ -33,7 +33,7 @@ void Security::Configure(const SecurityConstants& constants) {
 }
 
 std::u16string Security::Md5Sum(std::u16string_view strToEncrypt) {
-  const std::string bytes = engine::Utf16ToUtf8(strToEncrypt);
+  const std::string bytes = wire::Utf16ToUtf8(strToEncrypt);
   const std::unique_ptr<EVP_MD, decltype(&EVP_MD_free)> md5(EVP_MD_fetch(nullptr, "MD5", nullptr), &EVP_MD_free);
   if (!md5) throw std::runtime_error("OpenSSL offers no MD5 digest (is the default provider available?)");
   unsigned char digest[EVP_MAX_MD_SIZE];

@@ -12,7 +12,7 @@
 #include "platform/net/room_failure.h"
 #include "platform/net/room_info.h"
 #include "platform/net/rpc_message.h"
-#include "platform/net/wire/net_value.h"
+#include "wire/net_value.h"
 
 namespace platform {
 
@@ -38,7 +38,7 @@ class BackendListener {
   virtual void OnBackendMasterChanged(int32_t masterActor) = 0;
   virtual void OnBackendRoomOpenChanged(bool isOpen) = 0;
   // Entries to add or replace in the current room's custom properties.
-  virtual void OnBackendRoomPropertiesChanged(const NetTable& changed) = 0;
+  virtual void OnBackendRoomPropertiesChanged(const wire::NetTable& changed) = 0;
   virtual void OnBackendRpc(const RpcMessage& message) = 0;
   virtual void OnBackendInstantiate(const InstantiateMessage& message) = 0;
   virtual void OnBackendOwnerChanged(int32_t viewId, int32_t ownerActor) = 0;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/vectors.h"
-#include "platform/net/wire/net_value.h"
+#include "wire/net_value.h"
 
 namespace platform {
 
@@ -15,7 +15,7 @@ struct InstantiateMessage {
   engine::Vec3 position;
   engine::Vec3 eulerDegrees;
   uint8_t group = 0;                 // interest group
-  std::vector<NetValue> data;        // instantiation data, handed to the new views
+  std::vector<wire::NetValue> data;        // instantiation data, handed to the new views
   int32_t creatorActor = 0;          // owns the new views
   std::vector<int32_t> viewIds;      // in the order the views were given them
 };

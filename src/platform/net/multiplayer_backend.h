@@ -7,7 +7,7 @@
 #include "platform/net/room_options.h"
 #include "platform/net/rpc_message.h"
 #include "platform/net/rpc_target.h"
-#include "platform/net/wire/net_value.h"
+#include "wire/net_value.h"
 
 namespace platform {
 
@@ -43,7 +43,7 @@ class MultiplayerBackend {
   virtual bool JoinRoom(const std::string& name) = 0;
   virtual bool LeaveRoom() = 0;
   virtual bool SetRoomOpen(bool isOpen) = 0;
-  virtual bool SetRoomProperties(const NetTable& changed) = 0;
+  virtual bool SetRoomProperties(const wire::NetTable& changed) = 0;
   // For All the service has already run the call here; the back end delivers it to the others. For
   // AllViaServer it reaches everyone, this peer too, through the server.
   virtual void SendRpc(const RpcMessage& message, RpcTarget target) = 0;

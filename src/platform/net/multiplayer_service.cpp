@@ -148,7 +148,7 @@ bool MultiplayerService::SetRoomOpen(bool isOpen) {
   return RequireMasterInRoom("SetRoomOpen") && _active->SetRoomOpen(isOpen);
 }
 
-bool MultiplayerService::SetRoomCustomProperties(const NetTable& changed) {
+bool MultiplayerService::SetRoomCustomProperties(const wire::NetTable& changed) {
   return RequireMasterInRoom("SetRoomCustomProperties") && _active->SetRoomProperties(changed);
 }
 
@@ -297,7 +297,7 @@ void MultiplayerService::OnBackendRoomOpenChanged(bool isOpen) {
   if (_room) _room->isOpen = isOpen;
 }
 
-void MultiplayerService::OnBackendRoomPropertiesChanged(const NetTable& changed) {
+void MultiplayerService::OnBackendRoomPropertiesChanged(const wire::NetTable& changed) {
   if (!_room) return;
   for (const auto& [key, value] : changed) _room->customProperties.insert_or_assign(key, value);
 }

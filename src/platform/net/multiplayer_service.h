@@ -85,7 +85,7 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   // The master client only; others are refused with a log line.
   bool SetRoomOpen(bool isOpen);
   // Adds or replaces the given entries; the master client only.
-  bool SetRoomCustomProperties(const NetTable& changed);
+  bool SetRoomCustomProperties(const wire::NetTable& changed);
 
   // --- Players.
   const NetPlayer& LocalPlayer() const { return _local; }
@@ -105,7 +105,7 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   // too. Null (logged) outside rooms, for an unknown template, or when the template fails.
   engine::GameObject* Instantiate(std::string_view templateName, engine::Vec3 position,
                                   engine::Vec3 eulerDegrees = {}, uint8_t group = 0,
-                                  std::vector<NetValue> data = {});
+                                  std::vector<wire::NetValue> data = {});
 
   // Frame phase 1: what arrived since the last frame.
   void BeginFrame() override;
@@ -116,7 +116,7 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   // Views.
   void RegisterView(NetworkView& view);
   void UnregisterView(const NetworkView& view);
-  void RaiseRpc(const NetworkView& view, std::string_view method, RpcTarget target, std::vector<NetValue> args);
+  void RaiseRpc(const NetworkView& view, std::string_view method, RpcTarget target, std::vector<wire::NetValue> args);
   void RequestOwnership(const NetworkView& view);
   void TransferOwnership(const NetworkView& view, int32_t actorNumber);
   bool CanSend(const NetworkView& view, std::string_view what) const;
@@ -154,7 +154,7 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   void OnBackendPlayerLeft(int32_t actorNumber) override;
   void OnBackendMasterChanged(int32_t masterActor) override;
   void OnBackendRoomOpenChanged(bool isOpen) override;
-  void OnBackendRoomPropertiesChanged(const NetTable& changed) override;
+  void OnBackendRoomPropertiesChanged(const wire::NetTable& changed) override;
   void OnBackendRpc(const RpcMessage& message) override;
   void OnBackendInstantiate(const InstantiateMessage& message) override;
   void OnBackendOwnerChanged(int32_t viewId, int32_t ownerActor) override;

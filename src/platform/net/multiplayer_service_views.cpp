@@ -47,7 +47,7 @@ bool MultiplayerService::CanSend(const NetworkView& view, std::string_view what)
 }
 
 void MultiplayerService::RaiseRpc(const NetworkView& view, std::string_view method, RpcTarget target,
-                                  std::vector<NetValue> args) {
+                                  std::vector<wire::NetValue> args) {
   if (!CanSend(view, fmt::format("Remote call '{}'", method))) return;
   RpcMessage message{view.ViewId(), std::string(method), std::move(args), _local.actorNumber};
   if (target == RpcTarget::All) DispatchRpc(message);
@@ -88,7 +88,7 @@ void MultiplayerService::RegisterTemplate(std::string name, engine::ObjectTempla
 
 engine::GameObject* MultiplayerService::Instantiate(std::string_view templateName, engine::Vec3 position,
                                                     engine::Vec3 eulerDegrees, uint8_t group,
-                                                    std::vector<NetValue> data) {
+                                                    std::vector<wire::NetValue> data) {
   if (!InRoom()) {
     engine::Log::Warning(fmt::format("Network instantiation of '{}' refused: not in a room", templateName));
     return nullptr;

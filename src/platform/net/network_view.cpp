@@ -11,19 +11,19 @@
 namespace platform {
 namespace {
 
-std::string TypeList(const std::vector<NetValueType>& types) {
+std::string TypeList(const std::vector<wire::NetValueType>& types) {
   std::string text;
-  for (NetValueType type : types) {
+  for (wire::NetValueType type : types) {
     if (!text.empty()) text += ", ";
-    text += NetValueTypeName(type);
+    text += wire::NetValueTypeName(type);
   }
   return "(" + text + ")";
 }
 
-std::vector<NetValueType> TypesOf(const std::vector<NetValue>& args) {
-  std::vector<NetValueType> types;
+std::vector<wire::NetValueType> TypesOf(const std::vector<wire::NetValue>& args) {
+  std::vector<wire::NetValueType> types;
   types.reserve(args.size());
-  for (const NetValue& arg : args) types.push_back(arg.Type());
+  for (const wire::NetValue& arg : args) types.push_back(arg.Type());
   return types;
 }
 
@@ -52,7 +52,7 @@ void NetworkView::TransferOwnership(int32_t actorNumber) {
   if (MultiplayerService* net = Service()) net->TransferOwnership(*this, actorNumber);
 }
 
-bool NetworkView::RegisterRpcMethod(std::string name, std::vector<NetValueType> argTypes, Method method) {
+bool NetworkView::RegisterRpcMethod(std::string name, std::vector<wire::NetValueType> argTypes, Method method) {
   if (_methods.contains(name)) {
     engine::Log::Warning(fmt::format("Network view {} of '{}': remote call '{}' is registered already; kept the first",
                                      _viewId, Object().Name(), name));
@@ -62,7 +62,7 @@ bool NetworkView::RegisterRpcMethod(std::string name, std::vector<NetValueType> 
   return true;
 }
 
-void NetworkView::Rpc(std::string_view method, RpcTarget target, std::vector<NetValue> args) {
+void NetworkView::Rpc(std::string_view method, RpcTarget target, std::vector<wire::NetValue> args) {
   MultiplayerService* net = Service();
   if (!net) {
     engine::Log::Warning(fmt::format("Remote call '{}' dropped: no multiplayer service", method));
@@ -71,14 +71,14 @@ void NetworkView::Rpc(std::string_view method, RpcTarget target, std::vector<Net
   net->RaiseRpc(*this, method, target, std::move(args));
 }
 
-void NetworkView::Receive(std::string_view method, const std::vector<NetValue>& args) const {
+void NetworkView::Receive(std::string_view method, const std::vector<wire::NetValue>& args) const {
   const auto it = _methods.find(std::string(method));
   if (it == _methods.end()) {
     engine::Log::Warning(fmt::format("Remote call '{}' dropped: view {} of '{}' has no method of that name", method,
                                      _viewId, Object().Name()));
     return;
   }
-  const std::vector<NetValueType> got = TypesOf(args);
+  const std::vector<wire::NetValueType> got = TypesOf(args);
   if (got != it->second.argTypes) {
     engine::Log::Warning(fmt::format("Remote call '{}' dropped: view {} expects {}, got {}", method, _viewId,
                                      TypeList(it->second.argTypes), TypeList(got)));

@@ -10,8 +10,8 @@
 
 #include "engine/core/component.h"
 #include "platform/net/rpc_target.h"
-#include "platform/net/wire/net_value.h"
-#include "platform/net/wire/net_value_traits.h"
+#include "wire/net_value.h"
+#include "wire/net_value_traits.h"
 
 namespace platform {
 
@@ -32,7 +32,7 @@ class NetworkView final : public engine::Component {
   static constexpr int32_t kIdsPerPlayer = 1000;
   static constexpr int32_t kRoomOwner = 0;
 
-  using Method = std::function<void(const std::vector<NetValue>& args)>;
+  using Method = std::function<void(const std::vector<wire::NetValue>& args)>;
 
   NetworkView() = default;
   explicit NetworkView(int32_t sceneViewId) : _viewId(sceneViewId) {}
@@ -45,27 +45,27 @@ class NetworkView final : public engine::Component {
   // This peer owns the view (the room's views: this peer is the master client).
   bool IsMine() const;
   uint8_t Group() const { return _group; }
-  const std::vector<NetValue>& InstantiationData() const { return _instantiationData; }
+  const std::vector<wire::NetValue>& InstantiationData() const { return _instantiationData; }
 
   // Takes the view over for this peer; offline at once, online once the server agrees.
   void RequestOwnership();
   void TransferOwnership(int32_t actorNumber);
 
   // Registers `method` under `name`, called with arguments of the types Args (bool, int32_t, float,
-  // std::string, std::vector<int32_t>, std::vector<float>, engine::Vec2, engine::Vec3, NetTable):
+  // std::string, std::vector<int32_t>, std::vector<float>, engine::Vec2, engine::Vec3, wire::NetTable):
   //   view.RegisterRpc<float, engine::Vec2>("Call_Turn_RPC", [this](float s, engine::Vec2 f) {...});
   // False (logged) when the name is taken on this view.
   template <class... Args, class F>
   bool RegisterRpc(std::string name, F method) {
-    return RegisterRpcMethod(std::move(name), {NetValueTraits<Args>::kType...},
-                             [method = std::move(method)](const std::vector<NetValue>& args) {
+    return RegisterRpcMethod(std::move(name), {wire::NetValueTraits<Args>::kType...},
+                             [method = std::move(method)](const std::vector<wire::NetValue>& args) {
                                CallWith<Args...>(method, args, std::index_sequence_for<Args...>{});
                              });
   }
-  bool RegisterRpcMethod(std::string name, std::vector<NetValueType> argTypes, Method method);
+  bool RegisterRpcMethod(std::string name, std::vector<wire::NetValueType> argTypes, Method method);
 
   // Raises a remote call of `method` on this view on every peer; see RpcTarget for when it runs here.
-  void Rpc(std::string_view method, RpcTarget target, std::vector<NetValue> args = {});
+  void Rpc(std::string_view method, RpcTarget target, std::vector<wire::NetValue> args = {});
 
   void Awake() override;
   void OnDestroy() override;
@@ -74,24 +74,24 @@ class NetworkView final : public engine::Component {
   friend class MultiplayerService;
 
   struct Registered {
-    std::vector<NetValueType> argTypes;
+    std::vector<wire::NetValueType> argTypes;
     Method method;
   };
 
   template <class... Args, class F, size_t... I>
-  static void CallWith(const F& method, [[maybe_unused]] const std::vector<NetValue>& args,
+  static void CallWith(const F& method, [[maybe_unused]] const std::vector<wire::NetValue>& args,
                        std::index_sequence<I...>) {
-    method(NetValueTraits<Args>::Get(args[I])...);
+    method(wire::NetValueTraits<Args>::Get(args[I])...);
   }
 
   // Runs a call that reached this view, raised here or arriving.
-  void Receive(std::string_view method, const std::vector<NetValue>& args) const;
+  void Receive(std::string_view method, const std::vector<wire::NetValue>& args) const;
   MultiplayerService* Service() const;
 
   int32_t _viewId = 0;
   int32_t _ownerActor = kRoomOwner;
   uint8_t _group = 0;
-  std::vector<NetValue> _instantiationData;
+  std::vector<wire::NetValue> _instantiationData;
   std::unordered_map<std::string, Registered> _methods;
 };
 

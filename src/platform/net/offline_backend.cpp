@@ -47,7 +47,7 @@ bool OfflineBackend::SetRoomOpen(bool isOpen) {
   return true;
 }
 
-bool OfflineBackend::SetRoomProperties(const NetTable& changed) {
+bool OfflineBackend::SetRoomProperties(const wire::NetTable& changed) {
   _listener->OnBackendRoomPropertiesChanged(changed);
   return true;
 }

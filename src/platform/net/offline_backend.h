@@ -27,7 +27,7 @@ class OfflineBackend final : public MultiplayerBackend {
   bool JoinRoom(const std::string& name) override;
   bool LeaveRoom() override;
   bool SetRoomOpen(bool isOpen) override;
-  bool SetRoomProperties(const NetTable& changed) override;
+  bool SetRoomProperties(const wire::NetTable& changed) override;
   void SendRpc(const RpcMessage& message, RpcTarget target) override;
   void SendInstantiate(const InstantiateMessage& message) override;
   void RequestOwnership(int32_t viewId, int32_t requesterActor) override;

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-const NetValue* RoomInfo::Property(std::string_view key) const {
+const wire::NetValue* RoomInfo::Property(std::string_view key) const {
   const auto it = customProperties.find(key);
   return it == customProperties.end() ? nullptr : &it->second;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/net/wire/net_value.h"
+#include "wire/net_value.h"
 
 namespace platform {
 
@@ -17,10 +17,10 @@ struct RoomInfo {
   bool isOpen = true;        // others may join
   bool isVisible = true;     // listed in the lobby
   bool removedFromList = false;  // a room-list entry saying the room is gone
-  NetTable customProperties;
+  wire::NetTable customProperties;
 
   // The property under `key`, or null when there is none.
-  const NetValue* Property(std::string_view key) const;
+  const wire::NetValue* Property(std::string_view key) const;
 };
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/wire/net_value.h"
+#include "wire/net_value.h"
 
 namespace platform {
 
@@ -16,7 +16,7 @@ struct RoomOptions {
   bool publishUserId = false;     // players of the room see each other's user ids
   int32_t playerTtlMs = 0;        // how long a player who lost the link keeps a place, milliseconds
   int32_t emptyRoomTtlMs = 0;     // how long an empty room stays, milliseconds
-  NetTable customRoomProperties;
+  wire::NetTable customRoomProperties;
   std::vector<std::string> customRoomPropertiesForLobby;  // keys that room-list entries carry, in order
 };
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/wire/net_value.h"
+#include "wire/net_value.h"
 
 namespace platform {
 
@@ -12,7 +12,7 @@ namespace platform {
 struct RpcMessage {
   int32_t viewId = 0;
   std::string method;
-  std::vector<NetValue> args;
+  std::vector<wire::NetValue> args;
   int32_t senderActor = 0;
 };
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <regex>
 
-#include "engine/app/build_info.h"
+#include "wire/build_info.h"
 
 namespace {
 using ::testing::ElementsAre;
@@ -101,7 +101,7 @@ TEST_F(AppFactsTest, ReportsWhatItWasGiven) {
   EXPECT_EQ(facts.PersistentDataPath(), std::filesystem::path("/data/plunkfield"));
   EXPECT_EQ(facts.SystemLanguage(), "German");
   EXPECT_EQ(facts.SystemLanguageCode(), "de");
-  EXPECT_EQ(facts.Version(), engine::kBuildVersion);
+  EXPECT_EQ(facts.Version(), wire::kBuildVersion);
   EXPECT_TRUE(std::regex_match(facts.Version(), std::regex(R"(\d+\.\d+\.\d+)"))) << facts.Version();
 }
 

@@ -33,7 +33,7 @@ TEST(ScriptParseTest, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
   EXPECT_DOUBLE_EQ(commands[1].seconds, 1.5);
   EXPECT_EQ(commands[2].text, "StartButton");
   EXPECT_EQ(commands[3].key, engine::KeyCode::A);
-  EXPECT_EQ(commands[6].point, engine::Vec2(270, 480));
+  EXPECT_EQ(commands[6].point, (engine::Vec2{270, 480}));
   EXPECT_EQ(commands[9].text, "title.png");
   EXPECT_EQ(commands[10].frames, engine::kDefaultExpectFrames);
   EXPECT_EQ(commands[11].frames, 90);
@@ -52,6 +52,8 @@ TEST(ScriptParseTest, BadLinesNameTheFileAndLine) {
       {"wait -2s", "s.txt:1: a wait cannot be negative"},
       {"press Hyper", "s.txt:1: unknown key 'Hyper'"},
       {"touch 12", "s.txt:1: expected two numbers: X Y"},
+      {"touch nan 3", "s.txt:1: 'nan' is not a number"},
+      {"wait infs", "s.txt:1: 'inf' is not a number"},
       {"shot ../escape.png", "s.txt:1: '../escape.png' must be a plain file name ending in .png"},
       {"shot /tmp/x.png", "s.txt:1: '/tmp/x.png' must be a plain file name ending in .png"},
       {"shot notes.txt", "s.txt:1: 'notes.txt' must be a plain file name ending in .png"},

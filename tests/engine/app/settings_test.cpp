@@ -127,11 +127,13 @@ class SettingsBadEnvironment : public SettingsTest, public ::testing::WithParamI
 
 TEST_P(SettingsBadEnvironment, ThrowsNamingTheVariableAndChangesNothing) {
   const auto& c = GetParam();
+  const Settings before = settings;
   const std::string message = ErrorOf([&] {
     settings.LoadEnvironment({{"PLUNKFIELD_NET_TIME_PORT", "1234"}, {c.variable, c.text}});
   });
   EXPECT_THAT(message, HasSubstr(c.variable));
   EXPECT_EQ(settings.GetInt("net.time.port"), 80);
+  EXPECT_TRUE(settings == before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsBadEnvironment,
@@ -173,8 +175,10 @@ class SettingsBadFile : public SettingsTest, public ::testing::WithParamInterfac
 TEST_P(SettingsBadFile, ThrowsNamingFileAndKeyAndChangesNothing) {
   const auto& c = GetParam();
   const auto file = Write(std::string("net.time.port = 1234\n") + c.toml);
+  const Settings before = settings;
   EXPECT_EQ(ErrorOf([&] { settings.LoadFile(file); }), file.string() + ": " + c.message);
   EXPECT_EQ(settings.GetInt("net.time.port"), 80);
+  EXPECT_TRUE(settings == before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,6 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"StringForNumber", "audio.volume = \"loud\"\n", "'audio.volume' must be a number"},
         BadFileCase{"ArrayForString", "net.time.server = [\"a\"]\n", "'net.time.server' must be a string"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, TextIsReadAsTheSourceItIsNamedAfter) {
+  settings.LoadText("net.time.port = 8080\n", "inline.toml");
+  EXPECT_EQ(settings.GetInt("net.time.port"), 8080);
+  EXPECT_EQ(ErrorOf([&] { settings.LoadText("audio.enabled = 1\n", "inline.toml"); }),
+            "inline.toml: 'audio.enabled' must be a boolean");
+}
 
 TEST_F(SettingsTest, SyntaxErrorNamesFileLineAndColumn) {
   const auto file = Write("audio.enabled = true\nsecurity.xor_key = = 3\n");

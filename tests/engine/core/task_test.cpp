@@ -22,13 +22,17 @@ class TaskTest : public RuntimeFixture {
   Host& host;
 };
 
-engine::Task WaitThenNote(Host* host, double seconds, bool realtime, std::string note) {
-  if (realtime) {
-    co_await engine::WaitRealtime(seconds);
-  } else {
-    co_await engine::WaitSeconds(seconds);
-  }
+template <class Wait>
+engine::Task NoteAfter(Host* host, Wait wait, std::string note) {
+  co_await wait;
   host->journal.push_back(note);
+}
+
+// One kind of wait per coroutine: clang 14 crashes at -O2 splitting a coroutine whose branches
+// await different awaiter types.
+engine::Task WaitThenNote(Host* host, double seconds, bool realtime, std::string note) {
+  if (realtime) return NoteAfter(host, engine::WaitRealtime(seconds), std::move(note));
+  return NoteAfter(host, engine::WaitSeconds(seconds), std::move(note));
 }
 
 TEST_F(TaskTest, StartRunsAtOnceUpToTheFirstWait) {

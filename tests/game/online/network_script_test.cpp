@@ -10,8 +10,8 @@
 
 using game::NetworkScript;
 using game::PropertyList;
-using platform::NetTable;
-using platform::NetValue;
+using wire::NetTable;
+using wire::NetValue;
 using platform::RoomInfo;
 
 namespace {

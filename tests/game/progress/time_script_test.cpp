@@ -21,7 +21,7 @@
 #include "engine/prefs/preference_store.h"
 #include "game/store/scrambled_prefs.h"
 #include "platform/android/bridge_fixture.h"
-#include "platform/http/http_date.h"
+#include "wire/http_date.h"
 #include "platform/http/http_error.h"
 #include "server/server_process.h"
 
@@ -64,7 +64,7 @@ class TimeScriptTest : public BridgeFixture {
 
   std::string StoredLogin() const { return ScrambledRead(*store, TimeScript::kLastLoginKey); }
   static TimeScript::DateTime Parsed(const std::string& text) {
-    const auto parsed = platform::ParseHttpDate(text);
+    const auto parsed = wire::ParseHttpDate(text);
     if (!parsed) throw std::runtime_error("not an HTTP date: " + text);
     return *parsed;
   }

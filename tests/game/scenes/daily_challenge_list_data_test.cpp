@@ -9,7 +9,7 @@
 #include <fstream>
 #include <set>
 
-#include "engine/app/build_info.h"
+#include "wire/build_info.h"
 #include "game/scenes/data/data_table.h"
 #include "game/scenes/data/scene_data_error.h"
 
@@ -28,7 +28,7 @@ target = 10
 coin_get = 50
 )";
 
-std::filesystem::path ShippedFile() { return std::filesystem::path(engine::kSourceDir) / "data" / "daily_challenges.toml"; }
+std::filesystem::path ShippedFile() { return std::filesystem::path(wire::kSourceDir) / "data" / "daily_challenges.toml"; }
 
 std::string ErrorOf(const std::string& text) {
   try {

@@ -13,7 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
-#include "engine/core/utf.h"
+#include "wire/utf.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
@@ -89,7 +89,7 @@ class PlayerAvatarScriptTest : public ::testing::Test {
   void Store(const std::string& key, const std::string& value) { ScrambledWrite(*store, key, value); }
   // The plain stored value, or "absent".
   std::string Stored(const std::string& key) const {
-    if (!store->HasKey(Security::EncriptMD5(engine::Utf8ToUtf16(key)))) return "absent";
+    if (!store->HasKey(Security::EncriptMD5(wire::Utf8ToUtf16(key)))) return "absent";
     return ScrambledRead(*store, key);
   }
   std::vector<std::string> StoredAll() const {

@@ -17,7 +17,7 @@ class CountdownTest : public ScreenFixture {
   // The room's "TL" now, if it holds one.
   std::optional<int32_t> PublishedCount() const {
     const platform::RoomInfo* room = network.CurrentRoom();
-    const platform::NetValue* count = room ? room->Property(UIScript::TimeLimitProperties) : nullptr;
+    const wire::NetValue* count = room ? room->Property(UIScript::TimeLimitProperties) : nullptr;
     if (!count) return std::nullopt;
     return count->AsInt32();
   }

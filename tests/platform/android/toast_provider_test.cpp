@@ -68,7 +68,7 @@ TEST(ToastProviderNameTest, TheProviderClassIsNamedByTheOptions) {
   platform::AndroidBridge bridge(runtime, std::move(options));
   EXPECT_EQ(AndroidJavaClass("org.example.Toaster").CallStatic<AndroidJavaObject>("instance").ClassName(),
             "org.example.Toaster");
-  EXPECT_THROW(AndroidJavaClass(platform::kDefaultToastProviderClass), platform::JavaError);
+  EXPECT_THROW(AndroidJavaClass{platform::kDefaultToastProviderClass}, platform::JavaError);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "platform/net/net_fixture.h"
 
 using platform::ClientState;
-using platform::NetTable;
-using platform::NetValue;
+using wire::NetTable;
+using wire::NetValue;
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "engine/core/log.h"
 #include "platform/net/net_fixture.h"
 
-using platform::NetTable;
-using platform::NetValue;
+using wire::NetTable;
+using wire::NetValue;
 using platform::NetworkView;
 using platform::RpcTarget;
 

@@ -57,7 +57,7 @@ class ScriptedBackend final : public platform::MultiplayerBackend {
     openFlags.push_back(isOpen);
     return true;
   }
-  bool SetRoomProperties(const platform::NetTable& changed) override {
+  bool SetRoomProperties(const wire::NetTable& changed) override {
     propertyChanges.push_back(changed);
     return true;
   }
@@ -79,7 +79,7 @@ class ScriptedBackend final : public platform::MultiplayerBackend {
   std::vector<std::string> joinedRooms;
   int roomLeaves = 0;
   std::vector<bool> openFlags;
-  std::vector<platform::NetTable> propertyChanges;
+  std::vector<wire::NetTable> propertyChanges;
   std::vector<SentRpc> sentRpcs;
   std::vector<platform::InstantiateMessage> instantiations;
   std::vector<std::pair<int32_t, int32_t>> ownershipRequests;

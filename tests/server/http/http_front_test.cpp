@@ -9,8 +9,8 @@
 #include <regex>
 #include <string>
 
-#include "engine/app/build_info.h"
-#include "server/http/http_date.h"
+#include "wire/build_info.h"
+#include "wire/http_date.h"
 
 namespace server {
 namespace {
@@ -38,7 +38,7 @@ class HttpFrontTest : public ::testing::Test {
 
   // The date the server may show for `time` in a request made right after reading it.
   static bool IsDateNear(const std::string& header, std::chrono::system_clock::time_point time) {
-    return header == FormatHttpDate(time) || header == FormatHttpDate(time + 1s);
+    return header == wire::FormatHttpDate(time) || header == wire::FormatHttpDate(time + 1s);
   }
 
   std::optional<HttpFront> front;
@@ -97,7 +97,7 @@ TEST_F(HttpFrontTest, HealthReportsStatusAndVersion) {
   EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
   const nlohmann::json body = nlohmann::json::parse(result->body);
   EXPECT_EQ(body.at("status"), "ok");
-  EXPECT_EQ(body.at("version"), engine::kBuildVersion);
+  EXPECT_EQ(body.at("version"), wire::kBuildVersion);
 }
 
 TEST_F(HttpFrontTest, WrongMethodNamesTheAllowedOnes) {

@@ -3,6 +3,7 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -43,7 +44,10 @@ class LineParser {
   float Number(std::string_view text) const {
     float value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) Fail(fmt::format("'{}' is not a number", text));
+    // from_chars also reads "inf" and "nan", which no wait or screen point can be.
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+      Fail(fmt::format("'{}' is not a number", text));
+    }
     return value;
   }
 

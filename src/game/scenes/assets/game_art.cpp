@@ -106,9 +106,8 @@ void LoadBackdrop(GameArt& art, const BackdropData& backdrop) {
                                              {{0.1f, 0.62f, 0.3f, 1}, Color::White()}};
   const int32_t flagW = WorldPixels(backdrop.flagSize.x), flagH = WorldPixels(backdrop.flagSize.y);
   for (size_t i = 0; i < std::size(colours); ++i) {
-    const auto [upper, lower] = colours[i];
     art.flags.push_back(World(fmt::format("flag {}x{} #{}", flagW, flagH, i), Vec2{0.06f, 0},
-                              [=] { return engine::PaintFlag(flagW, flagH, upper, lower); }));
+                              [=, colour = colours[i]] { return engine::PaintFlag(flagW, flagH, colour.first, colour.second); }));
   }
 }
 

@@ -1,6 +1,6 @@
 #include "game/scenes/data/game_data.h"
 
-#include "engine/app/build_info.h"
+#include "wire/build_info.h"
 #include "game/scenes/data/daily_challenge_list_data.h"
 #include "game/scenes/data/data_table.h"
 
@@ -16,6 +16,6 @@ GameData LoadGameData(const std::filesystem::path& folder) {
   return data;
 }
 
-std::filesystem::path DefaultGameDataFolder() { return std::filesystem::path(engine::kSourceDir) / "data"; }
+std::filesystem::path DefaultGameDataFolder() { return std::filesystem::path(wire::kSourceDir) / "data"; }
 
 }  // namespace game
