@@ -107,6 +107,11 @@ class UIScriptDailyTest : public BridgeFixture {
   engine::UiButton& Claim(size_t i) { return *Shown(i).Object().GetComponentInChildren<engine::UiButton>(); }
   engine::UiImage& Icon(size_t i) { return *Shown(i).Object().GetComponentInChildren<engine::UiImage>(); }
   size_t LiveEntries() const { return content->GetTransform().Children().size(); }
+  // Real time jumps `seconds` ahead at once; the frame run after it resumes the waits that ended.
+  void Pass(double seconds) {
+    runtime.Time().Skip(seconds);
+    RunFrames(1);
+  }
 
   engine::LogCapture log;  // the screen controller reports the scene data this rig leaves out
   platform::MultiplayerService network{runtime};
@@ -216,14 +221,14 @@ TEST_F(UIScriptDailyTest, RefreshesOnceAMinuteWhileOpenAndNotAfterClosing) {
   Build();
   ui->SetDailyChallengePanel(true);
   Challenge(2).SetProgress(2);
-  RunFrames(59 * 60);
+  Pass(59);
   EXPECT_EQ(EntryText(2, "Text").Text(), "Play 5 games (0/5)");
-  RunFrames(2 * 60);
+  Pass(2);
   EXPECT_EQ(EntryText(2, "Text").Text(), "Play 5 games (2/5)");
 
   ui->SetDailyChallengePanel(false);
   Challenge(2).SetProgress(4);
-  RunFrames(2 * 60 * 60);
+  Pass(120);
   EXPECT_EQ(EntryText(2, "Text").Text(), "Play 5 games (2/5)");
 }
 
@@ -231,7 +236,8 @@ TEST_F(UIScriptDailyTest, AfterMinutesOpenOneClickPaysOnceWithOneToast) {
   Build();
   ui->SetDailyChallengePanel(true);
   Challenge(2).SetProgress(5);
-  RunFrames(3 * 60 * 60 + 30);
+  for (int minute = 0; minute < 3; ++minute) Pass(60);
+  RunFrames(30);
   ASSERT_TRUE(Claim(2).Interactable());
 
   Claim(2).OnClick().Invoke();
