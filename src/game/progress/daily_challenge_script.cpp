@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -81,12 +83,17 @@ engine::Task DailyChallengeScript::CountLoginOnceClockIsThere() {
 }
 
 void DailyChallengeScript::AddProgress_DailyChallenge(DailyChallengeType challenge, int32_t addValue) {
+  // Entries of the same kind and target share one stored value: adding for each of them would count
+  // one report several times, so each stored value takes it once.
+  std::vector<std::string> added;
   for (DailyChallenge& entry : _challenge) {
-    if (entry.ChallengeType() == challenge) {
-      // Widened so that a huge score cannot overflow before the clamp.
-      const int64_t sum = int64_t{entry.Progress()} + addValue;
-      entry.SetProgress(static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
-    }
+    if (entry.ChallengeType() != challenge) continue;
+    std::string key = entry.ProgressKey();
+    if (std::ranges::find(added, key) != added.end()) continue;
+    added.push_back(std::move(key));
+    // Widened so that a huge score cannot overflow before the clamp.
+    const int64_t sum = int64_t{entry.Progress()} + addValue;
+    entry.SetProgress(static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
   }
 }
 

@@ -39,7 +39,7 @@ class DailyChallengeScript : public engine::Component {
   const std::vector<DailyChallenge>& Challenge() const { return _challenge; }
 
   // For every challenge of kind `challenge`, in list order: progress += addValue, clamped to
-  // 0..Target.
+  // 0..Target; entries that share a stored value (same kind and target) take it once between them.
   void AddProgress_DailyChallenge(DailyChallengeType challenge, int32_t addValue);
   // For every unfinished challenge of kind `challenge` (progress below target): progress = 0.
   // Complete ones keep theirs.

@@ -249,16 +249,24 @@ TEST_F(DailyChallengeScriptTest, PlayTimesResetSparesFinishedChallengesAndOtherK
   EXPECT_EQ(list[2].Progress(), 2);
 }
 
-TEST_F(DailyChallengeScriptTest, EntriesOfTheSameKindAndTargetMoveTogether) {
-  DailyChallengeScript& keeper = Keeper({{DailyChallenge("a", Type::PlayCount, 5, 10),
-                                          DailyChallenge("b", Type::PlayCount, 5, 10)}});
+TEST_F(DailyChallengeScriptTest, EntriesSharingAStoredValueTakeEachReportOnceAndMoveTogether) {
+  DailyChallengeScript& keeper = Keeper({{DailyChallenge("Score 10 goals", Type::Goal, 10, 50),
+                                          DailyChallenge("Score 10 goals again", Type::Goal, 10, 50),
+                                          DailyChallenge("Score 20 goals", Type::Goal, 20, 80),
+                                          DailyChallenge("Play 5 games", Type::PlayCount, 5, 10),
+                                          DailyChallenge("Play 5 games too", Type::PlayCount, 5, 10)}});
   auto& list = keeper.Challenge();
-  // Each entry adds on top of the value the other one just stored: one report counts twice.
+  keeper.AddProgress_DailyChallenge(Type::Goal, 3);
   keeper.AddProgress_DailyChallenge(Type::PlayCount, 1);
-  EXPECT_EQ(list[0].Progress(), 2);
-  EXPECT_EQ(list[1].Progress(), 2);
+  const std::vector<int32_t> expected = {3, 3, 3, 1, 1};
+  std::vector<int32_t> progress;
+  for (const DailyChallenge& challenge : list) progress.push_back(challenge.Progress());
+  EXPECT_EQ(progress, expected) << "3 goals are 3 for every goal challenge, however many share a value";
+  EXPECT_EQ(ScrambledRead(*store, "Goal10"), "3");
+
   list[0].SetIsClaimed(true);
   EXPECT_TRUE(list[1].IsClaimed());
+  EXPECT_FALSE(list[2].IsClaimed());
 }
 
 TEST_F(DailyChallengeScriptTest, InstanceIsTheFirstLiveActiveKeeper) {
