@@ -109,7 +109,9 @@ void DailyChallengeScript::RefreshChallenge() {
     engine::Log::Warning("DailyChallengeScript: no network clock; the daily reset waits");
     return;
   }
-  if (clock->IsLastLogin_OneDaysAgo()) ResetAll();
+  // The first login recorded opens the first day rather than ending one: what was counted and
+  // claimed before it (a fresh install, or a login record that could not be read) belongs to today.
+  if (clock->CheckLastLogin() == TimeScript::LoginCheck::NewDay) ResetAll();
 }
 
 void DailyChallengeScript::ResetAll() {

@@ -45,7 +45,8 @@ class DailyChallengeScript : public engine::Component {
   // Complete ones keep theirs.
   void ResetProgress_DailyChallenge(DailyChallengeType challenge);
   // The daily reset: asks the network clock whether a day has passed since the last login and, if
-  // so, unclaims every challenge, sets its progress to 0 and counts the login. An error of the
+  // so, unclaims every challenge, sets its progress to 0 and counts the login. The first login the
+  // clock records resets nothing, so a claim made before it stands for the day. An error of the
   // clock (no connection) passes out before anything changes; with no clock present nothing
   // changes (logged).
   void RefreshChallenge();

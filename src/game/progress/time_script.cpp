@@ -130,30 +130,34 @@ TimeScript::DateTime TimeScript::GetNetTime() {
   return *parsed;
 }
 
-bool TimeScript::IsLastLogin_OneDaysAgo() {
+TimeScript::LoginCheck TimeScript::CheckLastLogin() {
   nowTime = GetNetTime();
   auto* store = GetRuntime().Service<engine::PreferenceStore>();
   if (!store) {
     throw std::runtime_error(fmt::format("TimeScript: no preference store to keep \"{}\" in", kLastLoginKey));
   }
   const std::string stored = ScrambledRead(*store, kLastLoginKey);
+  LoginCheck found = LoginCheck::FirstLogin;
   if (stored != "0") {
     // The stored text is a header as received: read it as the UTC time it states, like nowTime, so
     // the difference is real elapsed time whatever the device's time zone.
     const std::optional<DateTime> parsed = platform::ParseHttpDate(stored);
     lastLoginDate = parsed.value_or(kEarliest);
     engine::Log::Info(GeneralForm(lastLoginDate));
-    if (!parsed) {
-      engine::Log::Warning(fmt::format("TimeScript: the stored \"{}\" \"{}\" is not an HTTP date; no new day is counted",
-                                       kLastLoginKey, stored));
+    if (parsed) {
+      if (std::chrono::duration_cast<std::chrono::days>(nowTime - lastLoginDate).count() < 1) return LoginCheck::SameDay;
+      found = LoginCheck::NewDay;
+    } else {
+      // Kept, it would answer the same at every check and no day would ever turn again.
+      engine::Log::Warning(fmt::format(
+          "TimeScript: the stored \"{}\" \"{}\" is not an HTTP date; it counts as no login and is replaced",
+          kLastLoginKey, stored));
       // Without a bridge the toast cannot show; the answer stays the same.
       engine::GuardStep("TimeScript toast", [] { PluginWrapper::ShowToast("Please connect to Internet"); });
-      return false;
     }
-    if (std::chrono::duration_cast<std::chrono::days>(nowTime - lastLoginDate).count() < 1) return false;
   }
   ScrambledWrite(*store, kLastLoginKey, nowTimeString);
-  return true;
+  return found;
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 #include <thread>
 
@@ -304,16 +305,47 @@ TEST_F(DailyChallengeScriptTest, StartWithClockPresentCountsLoginAtOnce) {
   EXPECT_EQ(keeper.Challenge()[0].Progress(), 1);
 }
 
-TEST_F(DailyChallengeScriptTest, FirstRefreshEverResetsEverythingAndCountsTheLogin) {
+// A fresh install: the login counted at start is claimed before the clock has ever answered. The
+// first answer records the login and opens the first day; the claim stands until the next day.
+// The same holds when the stored login cannot be read.
+struct FirstLoginCase {
+  const char* name;
+  const char* storedLogin;  // null: nothing stored
+};
+void PrintTo(const FirstLoginCase& c, std::ostream* out) { *out << c.name; }
+
+class DailyChallengeFirstLoginTest : public DailyChallengeScriptTest,
+                                     public ::testing::WithParamInterface<FirstLoginCase> {};
+
+TEST_P(DailyChallengeFirstLoginTest, FirstRecordedLoginKeepsTodaysClaimsAndTheNextDayResets) {
+  if (GetParam().storedLogin) ScrambledWrite(*store, TimeScript::kLastLoginKey, GetParam().storedLogin);
   Clock();
   DailyChallengeScript& keeper = Keeper();
-  SetAll(keeper, 3, true);
+  RunFrames(1);
+  keeper.Challenge()[0].SetIsClaimed(true);
+  keeper.Challenge()[3].SetProgress(4);
+  const std::vector<std::pair<int32_t, bool>> today = {{1, true}, {0, false}, {0, false}, {4, false}};
+  ASSERT_EQ(State(keeper), today);
+
   keeper.RefreshChallenge();
-  const std::vector<std::pair<int32_t, bool>> reset = {{1, false}, {0, false}, {0, false}, {0, false}};
-  EXPECT_EQ(State(keeper), reset);
-  EXPECT_TRUE(keeper.Challenge()[0].IsUnlock());
+  EXPECT_EQ(State(keeper), today) << "the login reward cannot be claimed a second time today";
   EXPECT_EQ(ScrambledRead(*store, "LastLogin"), "Wed, 23 Dec 2026 03:00:00 GMT");
+  time.SetDate("Wed, 23 Dec 2026 03:01:00 GMT");
+  keeper.RefreshChallenge();
+  EXPECT_EQ(State(keeper), today);
+
+  time.SetDate("Thu, 24 Dec 2026 03:00:00 GMT");
+  keeper.RefreshChallenge();
+  const std::vector<std::pair<int32_t, bool>> nextDay = {{1, false}, {0, false}, {0, false}, {0, false}};
+  EXPECT_EQ(State(keeper), nextDay);
+  EXPECT_TRUE(keeper.Challenge()[0].IsUnlock());
+  EXPECT_EQ(ScrambledRead(*store, "LastLogin"), "Thu, 24 Dec 2026 03:00:00 GMT");
 }
+
+INSTANTIATE_TEST_SUITE_P(StoredLogins, DailyChallengeFirstLoginTest,
+                         ::testing::Values(FirstLoginCase{"NothingStored", nullptr}, FirstLoginCase{"Zero", "0"},
+                                           FirstLoginCase{"Unreadable", "Tuesday-ish"}),
+                         [](const ::testing::TestParamInfo<FirstLoginCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DailyChallengeScriptTest, ResetComesOnlyOnceADayHasPassed) {
   Clock();

@@ -32,6 +32,7 @@ using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 
 constexpr double kHour = 3600;
+using Found = TimeScript::LoginCheck;
 
 // A store in a folder of its own and the network clock on an object of the test scene, asking a
 // real plunkfield-server with a settable clock; toasts go to the desktop bridge's provider.
@@ -77,9 +78,9 @@ class TimeScriptTest : public BridgeFixture {
   std::filesystem::path _folder;
 };
 
-TEST_F(TimeScriptTest, FirstCheckEverIsANewDayAndStoresTheHeaderAsReceived) {
+TEST_F(TimeScriptTest, FirstCheckEverIsTheFirstLoginAndStoresTheHeaderAsReceived) {
   ASSERT_EQ(StoredLogin(), "0");
-  EXPECT_TRUE(clock->IsLastLogin_OneDaysAgo());
+  EXPECT_EQ(clock->CheckLastLogin(), Found::FirstLogin);
   EXPECT_EQ(StoredLogin(), clock->NowTimeString());
   EXPECT_EQ(Parsed(StoredLogin()), clock->NowTime());
   const auto sinceNow = std::chrono::system_clock::now() - clock->NowTime();
@@ -89,6 +90,8 @@ TEST_F(TimeScriptTest, FirstCheckEverIsANewDayAndStoresTheHeaderAsReceived) {
 TEST_F(TimeScriptTest, StoredZeroCountsAsNoLogin) {
   ScrambledWrite(*store, TimeScript::kLastLoginKey, "0");
   EXPECT_TRUE(clock->IsLastLogin_OneDaysAgo());
+  ScrambledWrite(*store, TimeScript::kLastLoginKey, "0");
+  EXPECT_EQ(clock->CheckLastLogin(), Found::FirstLogin);
   EXPECT_EQ(StoredLogin(), clock->NowTimeString());
 }
 
@@ -128,15 +131,21 @@ TEST_F(TimeScriptTest, StoredLoginIsLoggedInTheGeneralForm) {
   EXPECT_TRUE(ShownToasts().empty());
 }
 
-TEST_F(TimeScriptTest, UnreadableStoredLoginAnswersFalseAndIsKept) {
+TEST_F(TimeScriptTest, UnreadableStoredLoginCountsAsNoLoginAndIsReplacedSoDaysTurnAgain) {
   ScrambledWrite(*store, TimeScript::kLastLoginKey, "yesterday");
   const engine::LogCapture log;
-  EXPECT_FALSE(clock->IsLastLogin_OneDaysAgo());
+  EXPECT_EQ(clock->CheckLastLogin(), Found::FirstLogin);
   EXPECT_TRUE(log.Contains("01/01/0001 00:00:00"));
   EXPECT_TRUE(log.ContainsSubstring("\"yesterday\" is not an HTTP date"));
   EXPECT_EQ(clock->LastLoginDate(), TimeScript::kEarliest);
-  EXPECT_EQ(StoredLogin(), "yesterday");
+  EXPECT_EQ(StoredLogin(), clock->NowTimeString());
   EXPECT_EQ(ShownToasts(), std::vector<std::string>{"Please connect to Internet"});
+
+  process->SetClockOffset(600);
+  EXPECT_EQ(clock->CheckLastLogin(), Found::SameDay);
+  process->SetClockOffset(25 * kHour);
+  EXPECT_EQ(clock->CheckLastLogin(), Found::NewDay);
+  EXPECT_EQ(ShownToasts(), std::vector<std::string>{"Please connect to Internet"}) << "shown once, for the bad text";
 }
 
 // The device's time zone must not move the turn of the day: both times are UTC readings.
@@ -175,7 +184,7 @@ TEST_P(TimeScriptZoneTest, DayTurnsAfterTwentyFourHours) {
   EXPECT_EQ(StoredLogin(), first);
 
   process->SetClockOffset(25 * kHour);
-  EXPECT_TRUE(clock->IsLastLogin_OneDaysAgo()) << "25 hours later";
+  EXPECT_EQ(clock->CheckLastLogin(), Found::NewDay) << "25 hours later";
   EXPECT_EQ(StoredLogin(), clock->NowTimeString());
   const auto step = Parsed(StoredLogin()) - Parsed(first);
   EXPECT_GE(step, 25h);
