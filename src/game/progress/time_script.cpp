@@ -21,6 +21,7 @@
 #include "platform/http/http_date.h"
 #include "platform/http/http_error.h"
 #include "platform/http/http_url.h"
+#include "platform/net/multiplayer_service.h"
 
 namespace game {
 namespace {
@@ -107,6 +108,9 @@ void TimeScript::Awake() { Awoken().emplace_back(this); }
 void TimeScript::Update() {
   const auto* input = GetRuntime().Service<engine::Input>();
   if (input && input->GetKeyDown(engine::KeyCode::Space)) {
+    // As the restart does: still in the room, the reloaded scene's next connect would be refused
+    // and its rows laid out for the old game.
+    if (auto* network = GetRuntime().Service<platform::MultiplayerService>()) network->Disconnect();
     LoadingController::OpenScene(GetRuntime().Scenes(), kReloadSceneName);
   }
 }

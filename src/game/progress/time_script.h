@@ -35,7 +35,8 @@ void ApplyTimeSettings(const engine::Settings& settings);
 // The network clock: reads the time from the "date" header of the time server's root and answers
 // whether a day has passed since the recorded login ("LastLogin" in the scrambled store, kept as
 // the header text exactly as received). Both times are read as UTC, so the day turns after 24 hours
-// in every time zone. The Space key reloads "Main" through the loading scene.
+// in every time zone. The Space key leaves the room and disconnects (the runtime's
+// platform::MultiplayerService, when there is one) and reloads "Main" through the loading scene.
 //
 // Needs the runtime's PreferenceStore service for the check and its Input service for the key.
 // Main thread only; the check blocks the frame until the server has answered or failed.

@@ -23,6 +23,8 @@
 #include "platform/android/bridge_fixture.h"
 #include "platform/http/http_date.h"
 #include "platform/http/http_error.h"
+#include "platform/net/client_state.h"
+#include "platform/net/multiplayer_service.h"
 #include "server/server_process.h"
 
 namespace game {
@@ -224,8 +226,11 @@ TEST_F(TimeScriptSceneTest, InstanceIsTheActiveClockOfTheLoadedScenes) {
   EXPECT_EQ(TimeScript::Instance(), &secondClock);
 }
 
-TEST_F(TimeScriptSceneTest, SpaceKeyReloadsMainThroughTheLoadingScene) {
+TEST_F(TimeScriptSceneTest, SpaceKeyDisconnectsAndReloadsMainThroughTheLoadingScene) {
   engine::Input input(runtime);
+  platform::MultiplayerService network(runtime);
+  network.SetOfflineMode(true);
+  ASSERT_TRUE(network.CreateRoom("Offline Room"));
   runtime.Scenes().Register("Main", [](engine::Scene& main) { main.CreateObject("Clock").AddComponent<TimeScript>(); });
   runtime.Scenes().Register("Loading", [](engine::Scene&) {});
   runtime.Scenes().LoadScene("Main");
@@ -236,9 +241,17 @@ TEST_F(TimeScriptSceneTest, SpaceKeyReloadsMainThroughTheLoadingScene) {
   RunFrames(2);
   EXPECT_EQ(runtime.Scenes().ActiveScene()->Name(), "Main");
 
+  ASSERT_TRUE(network.InRoom());
+
+  const engine::LogCapture log;
   input.InjectKeyDown(engine::KeyCode::Space);
   RunFrames(2);
   EXPECT_EQ(runtime.Scenes().ActiveScene()->Name(), "Loading");
+  EXPECT_FALSE(network.InRoom());
+  EXPECT_EQ(platform::ClientStateName(network.State()), "Disconnected") << "as the restart leaves it";
+  network.Settings().startInOfflineMode = true;
+  EXPECT_TRUE(network.ConnectUsingSettings()) << "the next single-player game connects";
+  EXPECT_FALSE(log.ContainsSubstring("connect ignored"));
 }
 
 class TimeSettingsTest : public ::testing::Test {
