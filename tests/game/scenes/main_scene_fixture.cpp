@@ -31,7 +31,9 @@ std::unique_ptr<engine::Renderer> MakeRenderer(engine::Runtime& runtime, bool dr
 
 }  // namespace
 
-MainSceneFixture::MainSceneFixture(bool drawn)
+MainSceneFixture::MainSceneFixture(bool drawn) : MainSceneFixture(drawn, DefaultGameDataFolder()) {}
+
+MainSceneFixture::MainSceneFixture(bool drawn, const std::filesystem::path& dataFolder)
     : folder(FreshFolder()),
       facts(folder),
       prefs(engine::PreferenceStore::Open(folder / "prefs.sqlite")),
@@ -41,7 +43,7 @@ MainSceneFixture::MainSceneFixture(bool drawn)
   runtime.SetService<engine::AppFacts>(&facts);
   runtime.SetService<engine::PreferenceStore>(prefs.get());
   input.SetOutputSize(engine::kLogicalWidth, engine::kLogicalHeight);
-  RegisterGameScenes(runtime.Scenes(), DefaultGameDataFolder());
+  RegisterGameScenes(runtime.Scenes(), dataFolder);
 }
 
 MainSceneFixture::~MainSceneFixture() {

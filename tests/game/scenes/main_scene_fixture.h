@@ -19,14 +19,15 @@
 
 namespace game::testing {
 
-// The game's scenes registered from the shipped data over a headless runtime with every service the
-// scenes use: app facts, a preference store in a fresh temporary folder, input, the UI, physics,
-// silent audio and the multiplayer service, and when `drawn` an off-screen renderer (540 x 960) that
-// draws every frame. Frames are exactly 1/60 s. The art and sounds are made once per test program and
-// shared, as in the game.
+// The game's scenes registered from the shipped data (or the data folder given) over a headless
+// runtime with every service the scenes use: app facts, a preference store in a fresh temporary
+// folder, input, the UI, physics, silent audio and the multiplayer service, and when `drawn` an
+// off-screen renderer (540 x 960) that draws every frame. Frames are exactly 1/60 s. The art and
+// sounds are made once per test program and shared, as in the game.
 class MainSceneFixture : public ::testing::Test {
  protected:
   explicit MainSceneFixture(bool drawn = false);
+  MainSceneFixture(bool drawn, const std::filesystem::path& dataFolder);
   ~MainSceneFixture() override;
 
   // Loads "Main" (at the end of a frame) and runs its first frame.

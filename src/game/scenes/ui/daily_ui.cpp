@@ -15,6 +15,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
+#include "game/gameplay/audio_script.h"
 #include "game/screens/challenge_btn_script.h"
 #include "game/scenes/assets/game_art.h"
 #include "game/scenes/data/ui_data.h"
@@ -29,6 +30,17 @@ constexpr float kRowHeight = 230;
 constexpr float kRowGap = 26;
 constexpr int32_t kRows = 4;
 constexpr int32_t kCheckPixels = 160;
+constexpr float kContentTop = 230;      // from the card's top
+constexpr float kBottomRow = 130;       // the close button's centre, from the card's bottom
+constexpr float kPageArrow = 150;       // the page arrows' side
+constexpr float kPageArrowGap = 40;     // between an arrow and the close button
+constexpr float kPageTextHeight = 80;
+
+// A page arrow's click, with the button sound first like every other button.
+void TurnPage(const engine::Ref<DailyContentStack>& stack, void (DailyContentStack::*turn)()) {
+  if (AudioScript* audio = AudioScript::Instance()) audio->PlayButton();
+  if (DailyContentStack* target = stack.Get()) (target->*turn)();
+}
 
 // A white tick on a green disc, the mark of a claimed reward.
 std::shared_ptr<engine::Sprite> PaintCheckIcon(engine::Color disc) {
@@ -90,12 +102,29 @@ void BuildDailyUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, Ma
   kit.Title("DailyTitle", card, {{0.5f, 1}, {0, -60}, {width - 80, 140}, {0.5f, 1}}, theme.texts.dailyTitle,
             theme.fonts.heading * 0.68f, theme.colors.accent);
   engine::GameObject& content =
-      kit.Node("ContentDailyChallenge", card, {{0.5f, 1}, {0, -230}, {width - 100, contentHeight}, {0.5f, 1}});
-  content.AddComponent<DailyContentStack>(kRowHeight + kRowGap);
+      kit.Node("ContentDailyChallenge", card, {{0.5f, 1}, {0, -kContentTop}, {width - 100, contentHeight}, {0.5f, 1}});
   ui.screens.contentDailyChallenge = &content;
   ui.screens.objChallengeBtn = DailyEntryTemplate(theme, art.uiCoin, PaintCheckIcon(theme.colors.primary));
-  ui.buttons.dailyClose = &kit.Button(DailyButtonNames::kClose, card, {{0.5f, 0}, {0, 130}, theme.layout.smallButton},
+  ui.buttons.dailyClose = &kit.Button(DailyButtonNames::kClose, card, {{0.5f, 0}, {0, kBottomRow}, theme.layout.smallButton},
                                       theme.texts.back, theme.colors.secondary);
+
+  // The page controls: an arrow on each side of the close button, the page under the list.
+  DailyContentStack::SceneData pages;
+  pages.rowPitch = kRowHeight + kRowGap;
+  pages.rowsPerPage = kRows;
+  const float arrowX = theme.layout.smallButton.x / 2 + kPageArrowGap + kPageArrow / 2;
+  pages.previousPage = &kit.Button(DailyButtonNames::kPreviousPage, card, {{0.5f, 0}, {-arrowX, kBottomRow}, {kPageArrow, kPageArrow}},
+                                   "", theme.colors.secondary, art.uiChevronLeft);
+  pages.nextPage = &kit.Button(DailyButtonNames::kNextPage, card, {{0.5f, 0}, {arrowX, kBottomRow}, {kPageArrow, kPageArrow}},
+                               "", theme.colors.secondary, art.uiChevronRight);
+  const float pageTextTop = kContentTop + contentHeight + kRowGap;
+  pages.pageText = &kit.Title("DailyPageText", card, {{0.5f, 1}, {0, -pageTextTop}, {width - 80, kPageTextHeight}, {0.5f, 1}},
+                              "", theme.fonts.small, theme.colors.textMuted);
+  engine::UiButton* previous = pages.previousPage.Get();
+  engine::UiButton* next = pages.nextPage.Get();
+  const engine::Ref<DailyContentStack> stack = &content.AddComponent<DailyContentStack>(std::move(pages));
+  previous->OnClick().Add([stack] { TurnPage(stack, &DailyContentStack::ShowPreviousPage); });
+  next->OnClick().Add([stack] { TurnPage(stack, &DailyContentStack::ShowNextPage); });
 }
 
 void BuildDailyButton(UiKit& kit, engine::GameObject& title, MainUi& ui) {
