@@ -149,7 +149,8 @@ TimeScript::LoginCheck TimeScript::CheckLastLogin() {
     lastLoginDate = parsed.value_or(kEarliest);
     engine::Log::Info(GeneralForm(lastLoginDate));
     if (parsed) {
-      if (std::chrono::duration_cast<std::chrono::days>(nowTime - lastLoginDate).count() < 1) return LoginCheck::SameDay;
+      const auto elapsedDays = std::chrono::duration_cast<std::chrono::days>(nowTime - lastLoginDate).count();
+      if (elapsedDays < 1) return LoginCheck::SameDay;
       found = LoginCheck::NewDay;
     } else {
       // Kept, it would answer the same at every check and no day would ever turn again.

@@ -345,7 +345,9 @@ TEST_P(DailyChallengeFirstLoginTest, FirstRecordedLoginKeepsTodaysClaimsAndTheNe
 INSTANTIATE_TEST_SUITE_P(StoredLogins, DailyChallengeFirstLoginTest,
                          ::testing::Values(FirstLoginCase{"NothingStored", nullptr}, FirstLoginCase{"Zero", "0"},
                                            FirstLoginCase{"Unreadable", "Tuesday-ish"}),
-                         [](const ::testing::TestParamInfo<FirstLoginCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FirstLoginCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(DailyChallengeScriptTest, ResetComesOnlyOnceADayHasPassed) {
   Clock();

@@ -3,6 +3,7 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -13,12 +14,9 @@
 
 namespace game {
 
-DailyContentStack::DailyContentStack(SceneData data)
-    : _rowPitch(data.rowPitch),
-      _rowsPerPage(std::max<int32_t>(1, data.rowsPerPage)),
-      _previousPage(std::move(data.previousPage)),
-      _nextPage(std::move(data.nextPage)),
-      _pageText(std::move(data.pageText)) {}
+DailyContentStack::DailyContentStack(SceneData data) : _data(std::move(data)) {
+  _data.rowsPerPage = std::max<int32_t>(1, _data.rowsPerPage);
+}
 
 void DailyContentStack::ShowPreviousPage() {
   _page = std::max(0, _page - 1);
@@ -32,7 +30,7 @@ void DailyContentStack::ShowNextPage() {
 
 int32_t DailyContentStack::PageCount() const {
   const auto entries = static_cast<int32_t>(Entries().size());
-  return std::max<int32_t>(1, (entries + _rowsPerPage - 1) / _rowsPerPage);
+  return std::max<int32_t>(1, (entries + _data.rowsPerPage - 1) / _data.rowsPerPage);
 }
 
 void DailyContentStack::Update() { Layout(); }
@@ -57,12 +55,12 @@ void DailyContentStack::Layout() {
   for (size_t i = 0; i < entries.size(); ++i) {
     engine::GameObject& entry = *entries[i];
     const auto index = static_cast<int32_t>(i);
-    const bool onPage = index / _rowsPerPage == _page;
+    const bool onPage = index / _data.rowsPerPage == _page;
     entry.SetActive(onPage);
     if (auto* rect = entry.GetComponent<engine::UiRect>()) {
       rect->SetAnchor({0.5f, 1});
       rect->SetPivot({0.5f, 1});
-      rect->SetAnchoredPosition({0, -static_cast<float>(index % _rowsPerPage) * _rowPitch});
+      rect->SetAnchoredPosition({0, -static_cast<float>(index % _data.rowsPerPage) * _data.rowPitch});
     }
     if (auto* button = entry.GetComponentInChildren<engine::UiButton>(true)) {
       button->Object().SetName(fmt::format("{}{}", DailyButtonNames::kClaimPrefix, index));
@@ -73,15 +71,15 @@ void DailyContentStack::Layout() {
 
 void DailyContentStack::ShowControls(int32_t pageCount) {
   const bool paged = pageCount > 1;
-  if (engine::UiButton* previous = _previousPage.Get()) {
+  if (engine::UiButton* previous = _data.previousPage.Get()) {
     previous->Object().SetActive(paged);
     previous->SetInteractable(_page > 0);
   }
-  if (engine::UiButton* next = _nextPage.Get()) {
+  if (engine::UiButton* next = _data.nextPage.Get()) {
     next->Object().SetActive(paged);
     next->SetInteractable(_page < pageCount - 1);
   }
-  if (engine::UiText* text = _pageText.Get()) {
+  if (engine::UiText* text = _data.pageText.Get()) {
     text->Object().SetActive(paged);
     text->SetText(fmt::format("{} / {}", _page + 1, pageCount));
   }

@@ -38,24 +38,18 @@ class DailyContentStack : public engine::Component {
   // The page before or after the current one, laid out at once; nothing past either end.
   void ShowPreviousPage();
   void ShowNextPage();
-  // 0 for the first page.
-  int32_t Page() const { return _page; }
-  // At least 1, even with no entries.
-  int32_t PageCount() const;
 
   void Update() override;
 
  private:
   std::vector<engine::GameObject*> Entries() const;
+  // At least 1, even with no entries.
+  int32_t PageCount() const;
   void Layout();
   void ShowControls(int32_t pageCount);
 
-  float _rowPitch;
-  int32_t _rowsPerPage;
-  engine::Ref<engine::UiButton> _previousPage;
-  engine::Ref<engine::UiButton> _nextPage;
-  engine::Ref<engine::UiText> _pageText;
-  int32_t _page = 0;
+  SceneData _data;  // rowsPerPage at least 1
+  int32_t _page = 0;  // 0 for the first
   engine::Ref<engine::GameObject> _firstEntry;  // tells a rebuilt list from the one laid out before
 };
 

@@ -91,7 +91,8 @@ TEST_P(DailyUiTest, EveryEntryShowsInsideTheCardAPageAtATime) {
     if (page > 0) Click(DailyButtonNames::kNextPage);
     engine::UiLayout layout;
     layout.Build(runtime);
-    const engine::CanvasRect card = layout.Find(Only("ContentDailyChallenge").GetTransform().Parent()->Object())->bounds;
+    const engine::GameObject& face = Only("ContentDailyChallenge").GetTransform().Parent()->Object();
+    const engine::CanvasRect card = layout.Find(face)->bounds;
     const engine::CanvasRect close = layout.Find(Only(DailyButtonNames::kClose))->bounds;
     for (engine::GameObject* entry : ShownEntries()) {
       ++seen;
