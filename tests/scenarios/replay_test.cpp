@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "engine/core/runtime.h"
+#include "engine/physics/collider_2d.h"
 #include "game/bot/bot_pilot.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"
@@ -28,12 +29,15 @@ uint64_t NameHash(const std::string& name) {
   return hash;
 }
 
-// The rows, the lands and their features, the ball and the score: everything a replay must match.
+// The simulated world: every object with a collider (walls, rows, lands and their features, the
+// ball), and the score and coins. Screens and art stay out, so that a new button does not read as a
+// change of the simulation.
 uint64_t StateHash(GameSession& game) {
   uint64_t hash = 0;
   engine::Scene* main = game.Runtime().Scenes().GetSceneByName("Main");
   if (!main) return 0;
   for (const auto& object : main->Objects()) {
+    if (!object->GetComponent<engine::Collider2D>()) continue;
     const engine::Vec3 at = object->GetTransform().Position();
     Mix(hash, NameHash(object->Name()));
     Mix(hash, object->ActiveInHierarchy());
@@ -74,7 +78,7 @@ TEST(ReplayScenario, SameSeedAndInputGiveTheSameStateAndAnotherSeedDoesNot) {
 // The state of one seeded bot game, pinned: a change that alters the simulation (physics, rows,
 // random draws, the bot) changes it. When a change means to alter the simulation, replace the value
 // with the one this test prints, and say so in the commit.
-constexpr uint64_t kGoldenStateSeed11After75s = 0xC34C43691E5984BBull;
+constexpr uint64_t kGoldenStateSeed11After75s = 0xA1320030C661DE96ull;
 
 TEST(ReplayScenario, ASeededGameMatchesItsGoldenState) {
   const uint64_t state = StateAfterBotPlay(11, 75);

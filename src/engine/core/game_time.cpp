@@ -25,6 +25,15 @@ int GameTime::BeginFrame(double realDeltaSeconds) {
   return steps;
 }
 
+void GameTime::Skip(double realSeconds) {
+  realSeconds = std::max(0.0, realSeconds);
+  _realTime += realSeconds;
+  const double scaled = realSeconds * _timeScale;
+  _time += scaled;
+  // Fixed time moves with it, so Time() reads the same inside and outside the steps that follow.
+  _fixedTime += scaled;
+}
+
 void GameTime::BeginFixedStep() {
   _fixedTime += kFrameSeconds;
   _inFixedStep = true;

@@ -28,6 +28,12 @@ class GameTime {
   void BeginFixedStep();
   void EndFixedStep();
 
+  // Between frames: real time jumps `realSeconds` ahead and game time as far, scaled, without a frame
+  // being run, so a test or headless run lets minutes pass at once. Waits that end inside the jump
+  // resume in the next frame's task phase, each task once; the next frame's delta stays one frame,
+  // and no fixed steps are run for the skipped time. Negative jumps count as 0.
+  void Skip(double realSeconds);
+
  private:
   double _time = 0;
   double _fixedTime = 0;

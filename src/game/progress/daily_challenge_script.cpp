@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -81,12 +83,17 @@ engine::Task DailyChallengeScript::CountLoginOnceClockIsThere() {
 }
 
 void DailyChallengeScript::AddProgress_DailyChallenge(DailyChallengeType challenge, int32_t addValue) {
+  // Entries of the same kind and target share one stored value: adding for each of them would count
+  // one report several times, so each stored value takes it once.
+  std::vector<std::string> added;
   for (DailyChallenge& entry : _data.challenge) {
-    if (entry.ChallengeType() == challenge) {
-      // Widened so that a huge score cannot overflow before the clamp.
-      const int64_t sum = int64_t{entry.Progress()} + addValue;
-      entry.SetProgress(static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
-    }
+    if (entry.ChallengeType() != challenge) continue;
+    std::string key = entry.ProgressKey();
+    if (std::ranges::find(added, key) != added.end()) continue;
+    added.push_back(std::move(key));
+    // Widened so that a huge score cannot overflow before the clamp.
+    const int64_t sum = int64_t{entry.Progress()} + addValue;
+    entry.SetProgress(static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
   }
 }
 
@@ -102,7 +109,9 @@ void DailyChallengeScript::RefreshChallenge() {
     engine::Log::Warning("DailyChallengeScript: no network clock; the daily reset waits");
     return;
   }
-  if (clock->IsLastLogin_OneDaysAgo()) ResetAll();
+  // The first login recorded opens the first day rather than ending one: what was counted and
+  // claimed before it (a fresh install, or a login record that could not be read) belongs to today.
+  if (clock->CheckLastLogin() == TimeScript::LoginCheck::NewDay) ResetAll();
 }
 
 void DailyChallengeScript::ResetAll() {

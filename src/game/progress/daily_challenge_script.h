@@ -39,13 +39,14 @@ class DailyChallengeScript : public engine::Component {
   const std::vector<DailyChallenge>& Challenge() const { return _data.challenge; }
 
   // For every challenge of kind `challenge`, in list order: progress += addValue, clamped to
-  // 0..Target.
+  // 0..Target; entries that share a stored value (same kind and target) take it once between them.
   void AddProgress_DailyChallenge(DailyChallengeType challenge, int32_t addValue);
   // For every unfinished challenge of kind `challenge` (progress below target): progress = 0.
   // Complete ones keep theirs.
   void ResetProgress_DailyChallenge(DailyChallengeType challenge);
   // The daily reset: asks the network clock whether a day has passed since the last login and, if
-  // so, unclaims every challenge, sets its progress to 0 and counts the login. An error of the
+  // so, unclaims every challenge, sets its progress to 0 and counts the login. The first login the
+  // clock records resets nothing, so a claim made before it stands for the day. An error of the
   // clock (no connection) passes out before anything changes; with no clock present nothing
   // changes (logged).
   void RefreshChallenge();

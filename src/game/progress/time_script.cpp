@@ -21,6 +21,7 @@
 #include "wire/http_date.h"
 #include "platform/http/http_error.h"
 #include "platform/http/http_url.h"
+#include "platform/net/multiplayer_service.h"
 
 namespace game {
 namespace {
@@ -107,6 +108,9 @@ void TimeScript::Awake() { Awoken().emplace_back(this); }
 void TimeScript::Update() {
   const auto* input = GetRuntime().Service<engine::Input>();
   if (input && input->GetKeyDown(engine::KeyCode::Space)) {
+    // As the restart does: still in the room, the reloaded scene's next connect would be refused
+    // and its rows laid out for the old game.
+    if (auto* network = GetRuntime().Service<platform::MultiplayerService>()) network->Disconnect();
     LoadingController::OpenScene(GetRuntime().Scenes(), kReloadSceneName);
   }
 }
@@ -130,30 +134,35 @@ TimeScript::DateTime TimeScript::GetNetTime() {
   return *parsed;
 }
 
-bool TimeScript::IsLastLogin_OneDaysAgo() {
+TimeScript::LoginCheck TimeScript::CheckLastLogin() {
   nowTime = GetNetTime();
   auto* store = GetRuntime().Service<engine::PreferenceStore>();
   if (!store) {
     throw std::runtime_error(fmt::format("TimeScript: no preference store to keep \"{}\" in", kLastLoginKey));
   }
   const std::string stored = ScrambledRead(*store, kLastLoginKey);
+  LoginCheck found = LoginCheck::FirstLogin;
   if (stored != "0") {
     // The stored text is a header as received: read it as the UTC time it states, like nowTime, so
     // the difference is real elapsed time whatever the device's time zone.
     const std::optional<DateTime> parsed = wire::ParseHttpDate(stored);
     lastLoginDate = parsed.value_or(kEarliest);
     engine::Log::Info(GeneralForm(lastLoginDate));
-    if (!parsed) {
-      engine::Log::Warning(fmt::format("TimeScript: the stored \"{}\" \"{}\" is not an HTTP date; no new day is counted",
-                                       kLastLoginKey, stored));
+    if (parsed) {
+      const auto elapsedDays = std::chrono::duration_cast<std::chrono::days>(nowTime - lastLoginDate).count();
+      if (elapsedDays < 1) return LoginCheck::SameDay;
+      found = LoginCheck::NewDay;
+    } else {
+      // Kept, it would answer the same at every check and no day would ever turn again.
+      engine::Log::Warning(fmt::format(
+          "TimeScript: the stored \"{}\" \"{}\" is not an HTTP date; it counts as no login and is replaced",
+          kLastLoginKey, stored));
       // Without a bridge the toast cannot show; the answer stays the same.
       engine::GuardStep("TimeScript toast", [] { PluginWrapper::ShowToast("Please connect to Internet"); });
-      return false;
     }
-    if (std::chrono::duration_cast<std::chrono::days>(nowTime - lastLoginDate).count() < 1) return false;
   }
   ScrambledWrite(*store, kLastLoginKey, nowTimeString);
-  return true;
+  return found;
 }
 
 }  // namespace game

@@ -35,7 +35,8 @@ void ApplyTimeSettings(const engine::Settings& settings);
 // The network clock: reads the time from the "date" header of the time server's root and answers
 // whether a day has passed since the recorded login ("LastLogin" in the scrambled store, kept as
 // the header text exactly as received). Both times are read as UTC, so the day turns after 24 hours
-// in every time zone. The Space key reloads "Main" through the loading scene.
+// in every time zone. The Space key leaves the room and disconnects (the runtime's
+// platform::MultiplayerService, when there is one) and reloads "Main" through the loading scene.
 //
 // Needs the runtime's PreferenceStore service for the check and its Input service for the key.
 // Main thread only; the check blocks the frame until the server has answered or failed.
@@ -56,13 +57,22 @@ class TimeScript : public engine::Component {
   // loaded scenes, remembered from then on. Null when there is none.
   static TimeScript* Instance();
 
-  // True when no login is recorded ("0" or nothing stored) or at least one whole day (24 hours,
-  // UTC) has passed since the recorded one; then the new header text is stored. False, storing
-  // nothing, for a login less than a day ago, and for a stored text that is not an HTTP date
-  // (logged). Logs the recorded login read back ("MM/dd/yyyy HH:mm:ss"). A failed request, an
-  // error status, a missing or malformed "date" header throws (platform::HttpError or
-  // std::runtime_error naming the URL), and nothing is stored; so does a runtime without a store.
-  bool IsLastLogin_OneDaysAgo();
+  // What the daily check found.
+  enum class LoginCheck {
+    SameDay,     // the recorded login is less than a day old
+    NewDay,      // at least one whole day (24 hours, UTC) has passed since the recorded login
+    FirstLogin,  // no login was recorded: "0", nothing, or a text that is not an HTTP date
+  };
+
+  // The daily check. For NewDay and FirstLogin the new header text is stored as the login; for
+  // SameDay nothing is stored. A stored text that is not an HTTP date is logged, shows the toast
+  // "Please connect to Internet" and is replaced, so it cannot block every later check. Logs the
+  // recorded login read back ("MM/dd/yyyy HH:mm:ss"). A failed request, an error status, a missing
+  // or malformed "date" header throws (platform::HttpError or std::runtime_error naming the URL),
+  // and nothing is stored; so does a runtime without a store.
+  LoginCheck CheckLastLogin();
+  // CheckLastLogin() answered as a yes-or-no: true unless the login is of the same day.
+  bool IsLastLogin_OneDaysAgo() { return CheckLastLogin() != LoginCheck::SameDay; }
 
   // What the latest check read: the recorded login, the header text and the time it gives.
   DateTime LastLoginDate() const { return lastLoginDate; }

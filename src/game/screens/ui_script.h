@@ -170,10 +170,12 @@ class UIScript : public engine::Component {
   void ChangeBall(int32_t index, bool isRight);
   void Click_BuyWithCoin();
 
-  // Daily challenge panel. Opening rebuilds the entries from DailyChallengeScript::Instance()'s list
-  // (none without a keeper) and starts the refresh task: every 60 s of real time it redraws the
-  // entries, then asks the keeper for the daily reset; an error of that request ends the task until
-  // the panel opens again. Closing hides the panel and stops the task; the entries stay.
+  // Daily challenge panel. Opening asks DailyChallengeScript::Instance() for the daily reset, then
+  // rebuilds the entries from its list (none without a keeper), so a new day shows at once, and
+  // starts the refresh task: every 60 s of real time it asks for the daily reset again and redraws
+  // the entries. When the network clock cannot answer the entries are still drawn from the store,
+  // the error is logged, and a refresh that failed so ends the task until the panel opens again.
+  // Closing hides the panel and stops the task; the entries stay.
   void SetDailyChallengePanel(bool isShow);
   void ClickOpen_DailyChallenge();
   void ClickClose_DailyChallenge();

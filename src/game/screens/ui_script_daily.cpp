@@ -1,6 +1,8 @@
+#include <exception>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/core/transform.h"
@@ -15,6 +17,18 @@ namespace {
 
 constexpr double kRefreshSeconds = 60;
 
+// The keeper's daily reset; false when the network clock could not answer (logged), so that what
+// the store holds can still be drawn.
+bool AskForTheDailyReset(DailyChallengeScript& keeper) {
+  try {
+    keeper.RefreshChallenge();
+    return true;
+  } catch (...) {
+    engine::LogStepFailure("UIScript: the daily reset", std::current_exception());
+    return false;
+  }
+}
+
 }  // namespace
 
 void UIScript::SetDailyChallengePanel(bool isShow) {
@@ -26,6 +40,8 @@ void UIScript::SetDailyChallengePanel(bool isShow) {
   SetPanel(_data.dailyChallengePanel.Get(), true);
   ClearContent_DailyChallenge();
   if (DailyChallengeScript* keeper = DailyChallengeScript::Instance()) {
+    // A player who opens the panel only briefly must still see a new day.
+    AskForTheDailyReset(*keeper);
     for (DailyChallenge& challenge : keeper->Challenge()) SpawnDailyChallenge(challenge);
   }
   StartRefreshDailyChallenge();
@@ -87,12 +103,14 @@ engine::Task UIScript::RefreshDailyChallenge() {
     co_await engine::WaitRealtime(kRefreshSeconds);
     DailyChallengeScript* keeper = DailyChallengeScript::Instance();
     if (!keeper) continue;
+    // The reset first, so that a new day shows in this redraw and not a minute later.
+    const bool clockAnswered = AskForTheDailyReset(*keeper);
     std::vector<DailyChallenge>& list = keeper->Challenge();
     for (size_t i = 0; i < challengeBtns.size() && i < list.size(); ++i) {
       if (ChallengeBtnScript* button = challengeBtns[i].Get()) button->InitiateButton(list[i]);
     }
-    // A clock error passes out here and ends the task; the entries are already redrawn.
-    keeper->RefreshChallenge();
+    // Without a connection every further minute would hold up a frame for the request's time-out.
+    if (!clockAnswered) co_return;
   }
 }
 

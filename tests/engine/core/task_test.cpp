@@ -60,6 +60,32 @@ TEST_F(TaskTest, ScaledWaitsFollowTheTimeScaleAndRealtimeWaitsDoNot) {
   EXPECT_THAT(host.journal, ElementsAre("real", "scaled")) << "one game second at half speed is 120 frames";
 }
 
+TEST_F(TaskTest, SkippedTimeEndsTheWaitsInsideItInTheNextFrameEachOnce) {
+  runtime.Time().SetTimeScale(0.5f);
+  int ticks = 0;
+  host.StartTask("ticking", [](int* count) -> engine::Task {
+    while (true) {
+      co_await engine::WaitRealtime(1);
+      ++*count;
+    }
+  }(&ticks));
+  host.StartTask("real minute", WaitThenNote(&host, 60, true, "real minute"));
+  host.StartTask("half a game minute", WaitThenNote(&host, 30, false, "half a game minute"));
+  host.StartTask("beyond", WaitThenNote(&host, 61, true, "beyond"));
+
+  runtime.Time().Skip(60);
+  EXPECT_TRUE(host.journal.empty()) << "skipping runs no frame";
+  RunFrames(1);
+  EXPECT_THAT(host.journal, ElementsAre("real minute", "half a game minute"));
+  EXPECT_EQ(ticks, 1) << "a repeating wait resumes once per frame, not once per skipped second";
+  EXPECT_FLOAT_EQ(runtime.Time().UnscaledDeltaTime(), static_cast<float>(engine::GameTime::kFrameSeconds));
+
+  runtime.Time().Skip(1);
+  RunFrames(1);
+  EXPECT_THAT(host.journal, ElementsAre("real minute", "half a game minute", "beyond"));
+  EXPECT_EQ(ticks, 2);
+}
+
 TEST_F(TaskTest, StoppedTaskNeverResumesAndItsHandleKeepsItsValue) {
   engine::TaskHandle handle = host.StartTask("stopped", WaitThenNote(&host, 0.1, false, "resumed"));
   EXPECT_TRUE(handle.Running());

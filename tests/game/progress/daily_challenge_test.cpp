@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 #include <thread>
 
@@ -249,16 +250,24 @@ TEST_F(DailyChallengeScriptTest, PlayTimesResetSparesFinishedChallengesAndOtherK
   EXPECT_EQ(list[2].Progress(), 2);
 }
 
-TEST_F(DailyChallengeScriptTest, EntriesOfTheSameKindAndTargetMoveTogether) {
-  DailyChallengeScript& keeper = Keeper({{DailyChallenge("a", Type::PlayCount, 5, 10),
-                                          DailyChallenge("b", Type::PlayCount, 5, 10)}});
+TEST_F(DailyChallengeScriptTest, EntriesSharingAStoredValueTakeEachReportOnceAndMoveTogether) {
+  DailyChallengeScript& keeper = Keeper({{DailyChallenge("Score 10 goals", Type::Goal, 10, 50),
+                                          DailyChallenge("Score 10 goals again", Type::Goal, 10, 50),
+                                          DailyChallenge("Score 20 goals", Type::Goal, 20, 80),
+                                          DailyChallenge("Play 5 games", Type::PlayCount, 5, 10),
+                                          DailyChallenge("Play 5 games too", Type::PlayCount, 5, 10)}});
   auto& list = keeper.Challenge();
-  // Each entry adds on top of the value the other one just stored: one report counts twice.
+  keeper.AddProgress_DailyChallenge(Type::Goal, 3);
   keeper.AddProgress_DailyChallenge(Type::PlayCount, 1);
-  EXPECT_EQ(list[0].Progress(), 2);
-  EXPECT_EQ(list[1].Progress(), 2);
+  const std::vector<int32_t> expected = {3, 3, 3, 1, 1};
+  std::vector<int32_t> progress;
+  for (const DailyChallenge& challenge : list) progress.push_back(challenge.Progress());
+  EXPECT_EQ(progress, expected) << "3 goals are 3 for every goal challenge, however many share a value";
+  EXPECT_EQ(ScrambledRead(*store, "Goal10"), "3");
+
   list[0].SetIsClaimed(true);
   EXPECT_TRUE(list[1].IsClaimed());
+  EXPECT_FALSE(list[2].IsClaimed());
 }
 
 TEST_F(DailyChallengeScriptTest, InstanceIsTheFirstLiveActiveKeeper) {
@@ -296,16 +305,49 @@ TEST_F(DailyChallengeScriptTest, StartWithClockPresentCountsLoginAtOnce) {
   EXPECT_EQ(keeper.Challenge()[0].Progress(), 1);
 }
 
-TEST_F(DailyChallengeScriptTest, FirstRefreshEverResetsEverythingAndCountsTheLogin) {
+// A fresh install: the login counted at start is claimed before the clock has ever answered. The
+// first answer records the login and opens the first day; the claim stands until the next day.
+// The same holds when the stored login cannot be read.
+struct FirstLoginCase {
+  const char* name;
+  const char* storedLogin;  // null: nothing stored
+};
+void PrintTo(const FirstLoginCase& c, std::ostream* out) { *out << c.name; }
+
+class DailyChallengeFirstLoginTest : public DailyChallengeScriptTest,
+                                     public ::testing::WithParamInterface<FirstLoginCase> {};
+
+TEST_P(DailyChallengeFirstLoginTest, FirstRecordedLoginKeepsTodaysClaimsAndTheNextDayResets) {
+  if (GetParam().storedLogin) ScrambledWrite(*store, TimeScript::kLastLoginKey, GetParam().storedLogin);
   Clock();
   DailyChallengeScript& keeper = Keeper();
-  SetAll(keeper, 3, true);
+  RunFrames(1);
+  keeper.Challenge()[0].SetIsClaimed(true);
+  keeper.Challenge()[3].SetProgress(4);
+  const std::vector<std::pair<int32_t, bool>> today = {{1, true}, {0, false}, {0, false}, {4, false}};
+  ASSERT_EQ(State(keeper), today);
+
   keeper.RefreshChallenge();
-  const std::vector<std::pair<int32_t, bool>> reset = {{1, false}, {0, false}, {0, false}, {0, false}};
-  EXPECT_EQ(State(keeper), reset);
-  EXPECT_TRUE(keeper.Challenge()[0].IsUnlock());
+  EXPECT_EQ(State(keeper), today) << "the login reward cannot be claimed a second time today";
   EXPECT_EQ(ScrambledRead(*store, "LastLogin"), "Wed, 23 Dec 2026 03:00:00 GMT");
+  time.SetDate("Wed, 23 Dec 2026 03:01:00 GMT");
+  keeper.RefreshChallenge();
+  EXPECT_EQ(State(keeper), today);
+
+  time.SetDate("Thu, 24 Dec 2026 03:00:00 GMT");
+  keeper.RefreshChallenge();
+  const std::vector<std::pair<int32_t, bool>> nextDay = {{1, false}, {0, false}, {0, false}, {0, false}};
+  EXPECT_EQ(State(keeper), nextDay);
+  EXPECT_TRUE(keeper.Challenge()[0].IsUnlock());
+  EXPECT_EQ(ScrambledRead(*store, "LastLogin"), "Thu, 24 Dec 2026 03:00:00 GMT");
 }
+
+INSTANTIATE_TEST_SUITE_P(StoredLogins, DailyChallengeFirstLoginTest,
+                         ::testing::Values(FirstLoginCase{"NothingStored", nullptr}, FirstLoginCase{"Zero", "0"},
+                                           FirstLoginCase{"Unreadable", "Tuesday-ish"}),
+                         [](const ::testing::TestParamInfo<FirstLoginCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(DailyChallengeScriptTest, ResetComesOnlyOnceADayHasPassed) {
   Clock();

@@ -23,6 +23,8 @@
 #include "platform/android/bridge_fixture.h"
 #include "wire/http_date.h"
 #include "platform/http/http_error.h"
+#include "platform/net/client_state.h"
+#include "platform/net/multiplayer_service.h"
 #include "server/server_process.h"
 
 namespace game {
@@ -32,6 +34,7 @@ using namespace std::chrono_literals;
 using ::testing::HasSubstr;
 
 constexpr double kHour = 3600;
+using Found = TimeScript::LoginCheck;
 
 // A store in a folder of its own and the network clock on an object of the test scene, asking a
 // real plunkfield-server with a settable clock; toasts go to the desktop bridge's provider.
@@ -77,9 +80,9 @@ class TimeScriptTest : public BridgeFixture {
   std::filesystem::path _folder;
 };
 
-TEST_F(TimeScriptTest, FirstCheckEverIsANewDayAndStoresTheHeaderAsReceived) {
+TEST_F(TimeScriptTest, FirstCheckEverIsTheFirstLoginAndStoresTheHeaderAsReceived) {
   ASSERT_EQ(StoredLogin(), "0");
-  EXPECT_TRUE(clock->IsLastLogin_OneDaysAgo());
+  EXPECT_EQ(clock->CheckLastLogin(), Found::FirstLogin);
   EXPECT_EQ(StoredLogin(), clock->NowTimeString());
   EXPECT_EQ(Parsed(StoredLogin()), clock->NowTime());
   const auto sinceNow = std::chrono::system_clock::now() - clock->NowTime();
@@ -89,6 +92,8 @@ TEST_F(TimeScriptTest, FirstCheckEverIsANewDayAndStoresTheHeaderAsReceived) {
 TEST_F(TimeScriptTest, StoredZeroCountsAsNoLogin) {
   ScrambledWrite(*store, TimeScript::kLastLoginKey, "0");
   EXPECT_TRUE(clock->IsLastLogin_OneDaysAgo());
+  ScrambledWrite(*store, TimeScript::kLastLoginKey, "0");
+  EXPECT_EQ(clock->CheckLastLogin(), Found::FirstLogin);
   EXPECT_EQ(StoredLogin(), clock->NowTimeString());
 }
 
@@ -128,15 +133,21 @@ TEST_F(TimeScriptTest, StoredLoginIsLoggedInTheGeneralForm) {
   EXPECT_TRUE(ShownToasts().empty());
 }
 
-TEST_F(TimeScriptTest, UnreadableStoredLoginAnswersFalseAndIsKept) {
+TEST_F(TimeScriptTest, UnreadableStoredLoginCountsAsNoLoginAndIsReplacedSoDaysTurnAgain) {
   ScrambledWrite(*store, TimeScript::kLastLoginKey, "yesterday");
   const engine::LogCapture log;
-  EXPECT_FALSE(clock->IsLastLogin_OneDaysAgo());
+  EXPECT_EQ(clock->CheckLastLogin(), Found::FirstLogin);
   EXPECT_TRUE(log.Contains("01/01/0001 00:00:00"));
   EXPECT_TRUE(log.ContainsSubstring("\"yesterday\" is not an HTTP date"));
   EXPECT_EQ(clock->LastLoginDate(), TimeScript::kEarliest);
-  EXPECT_EQ(StoredLogin(), "yesterday");
+  EXPECT_EQ(StoredLogin(), clock->NowTimeString());
   EXPECT_EQ(ShownToasts(), std::vector<std::string>{"Please connect to Internet"});
+
+  process->SetClockOffset(600);
+  EXPECT_EQ(clock->CheckLastLogin(), Found::SameDay);
+  process->SetClockOffset(25 * kHour);
+  EXPECT_EQ(clock->CheckLastLogin(), Found::NewDay);
+  EXPECT_EQ(ShownToasts(), std::vector<std::string>{"Please connect to Internet"}) << "shown once, for the bad text";
 }
 
 // The device's time zone must not move the turn of the day: both times are UTC readings.
@@ -175,7 +186,7 @@ TEST_P(TimeScriptZoneTest, DayTurnsAfterTwentyFourHours) {
   EXPECT_EQ(StoredLogin(), first);
 
   process->SetClockOffset(25 * kHour);
-  EXPECT_TRUE(clock->IsLastLogin_OneDaysAgo()) << "25 hours later";
+  EXPECT_EQ(clock->CheckLastLogin(), Found::NewDay) << "25 hours later";
   EXPECT_EQ(StoredLogin(), clock->NowTimeString());
   const auto step = Parsed(StoredLogin()) - Parsed(first);
   EXPECT_GE(step, 25h);
@@ -215,8 +226,11 @@ TEST_F(TimeScriptSceneTest, InstanceIsTheActiveClockOfTheLoadedScenes) {
   EXPECT_EQ(TimeScript::Instance(), &secondClock);
 }
 
-TEST_F(TimeScriptSceneTest, SpaceKeyReloadsMainThroughTheLoadingScene) {
+TEST_F(TimeScriptSceneTest, SpaceKeyDisconnectsAndReloadsMainThroughTheLoadingScene) {
   engine::Input input(runtime);
+  platform::MultiplayerService network(runtime);
+  network.SetOfflineMode(true);
+  ASSERT_TRUE(network.CreateRoom("Offline Room"));
   runtime.Scenes().Register("Main", [](engine::Scene& main) { main.CreateObject("Clock").AddComponent<TimeScript>(); });
   runtime.Scenes().Register("Loading", [](engine::Scene&) {});
   runtime.Scenes().LoadScene("Main");
@@ -227,9 +241,17 @@ TEST_F(TimeScriptSceneTest, SpaceKeyReloadsMainThroughTheLoadingScene) {
   RunFrames(2);
   EXPECT_EQ(runtime.Scenes().ActiveScene()->Name(), "Main");
 
+  ASSERT_TRUE(network.InRoom());
+
+  const engine::LogCapture log;
   input.InjectKeyDown(engine::KeyCode::Space);
   RunFrames(2);
   EXPECT_EQ(runtime.Scenes().ActiveScene()->Name(), "Loading");
+  EXPECT_FALSE(network.InRoom());
+  EXPECT_EQ(platform::ClientStateName(network.State()), "Disconnected") << "as the restart leaves it";
+  network.Settings().startInOfflineMode = true;
+  EXPECT_TRUE(network.ConnectUsingSettings()) << "the next single-player game connects";
+  EXPECT_FALSE(log.ContainsSubstring("connect ignored"));
 }
 
 class TimeSettingsTest : public ::testing::Test {

@@ -6,6 +6,8 @@
 #include "engine/core/scene.h"
 #include "game/app/game_settings.h"
 #include "game/gameplay/game_controller_script.h"
+#include "game/scenes/data/game_data.h"
+#include "game/scenes/game_data_setting.h"
 
 namespace game::testing {
 namespace {
@@ -21,17 +23,23 @@ std::filesystem::path FreshFolder() {
 
 constexpr int kMaxStartFrames = 60 * 10;
 
-std::unique_ptr<App> MakeApp(bool drawn) {
+std::unique_ptr<App> MakeApp(bool drawn, const std::filesystem::path& sceneDataFolder) {
   engine::Settings settings;
   DefineGameSettings(settings);
+  settings.LoadEnvironment({{engine::Settings::EnvironmentName(kGameDataDirSetting), sceneDataFolder.string()}});
   return std::make_unique<App>(AppOptions{.headless = true, .dataDir = FreshFolder(), .drawEveryFrame = drawn},
                                std::move(settings));
 }
 
 }  // namespace
 
-MainSceneFixture::MainSceneFixture(bool drawn)
-    : app(MakeApp(drawn)), runtime(app->Runtime()), renderer(&app->Host().GetRenderer()), ui(app->Host().Ui()) {}
+MainSceneFixture::MainSceneFixture(bool drawn) : MainSceneFixture(drawn, DefaultGameDataFolder()) {}
+
+MainSceneFixture::MainSceneFixture(bool drawn, const std::filesystem::path& dataFolder)
+    : app(MakeApp(drawn, dataFolder)),
+      runtime(app->Runtime()),
+      renderer(&app->Host().GetRenderer()),
+      ui(app->Host().Ui()) {}
 
 MainSceneFixture::~MainSceneFixture() {
   const std::filesystem::path folder = app->DataDir();

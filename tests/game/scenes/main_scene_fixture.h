@@ -14,13 +14,14 @@
 
 namespace game::testing {
 
-// The game as game::App assembles it headless from the shipped data, over a fresh temporary data
-// folder, with "Main" not yet loaded; when `drawn` the off-screen renderer (540 x 960) draws every
-// frame. Frames are exactly 1/60 s. The art and sounds are made once per test program and shared, as
-// in the game.
+// The game as game::App assembles it headless from the shipped data (or the data folder given),
+// over a fresh temporary data folder, with "Main" not yet loaded; when `drawn` the off-screen
+// renderer (540 x 960) draws every frame. Frames are exactly 1/60 s. The art and sounds are made once
+// per test program and shared, as in the game.
 class MainSceneFixture : public ::testing::Test {
  protected:
   explicit MainSceneFixture(bool drawn = false);
+  MainSceneFixture(bool drawn, const std::filesystem::path& dataFolder);
   ~MainSceneFixture() override;
 
   // Loads "Main" (at the end of a frame) and runs its first frame.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,10 +23,12 @@
 #include "game/screens/challenge_btn_script.h"
 #include "game/progress/daily_challenge.h"
 #include "game/progress/daily_challenge_script.h"
+#include "game/progress/time_script.h"
 #include "game/screens/ui_script.h"
 #include "platform/android/bridge_fixture.h"
 #include "platform/net/multiplayer_service.h"
 #include "platform/net/network_view.h"
+#include "server/server_process.h"
 
 namespace game {
 namespace {
@@ -65,6 +69,7 @@ class UIScriptDailyTest : public BridgeFixture {
                             DailyChallenge("Play 5 games", DailyChallengeType::PlayCount, 5, 30),
                             DailyChallenge("Score 10 more goals", DailyChallengeType::Goal, 10, 50)};
     keeper = &scene.CreateObject("Keeper").AddComponent<DailyChallengeScript>(std::move(challenges));
+    if (withClock) scene.CreateObject("Clock").AddComponent<TimeScript>();
     GameControllerScript::SceneData game;
     game.ui = ui;
     game.player = &player;
@@ -107,7 +112,13 @@ class UIScriptDailyTest : public BridgeFixture {
   engine::UiButton& Claim(size_t i) { return *Shown(i).Object().GetComponentInChildren<engine::UiButton>(); }
   engine::UiImage& Icon(size_t i) { return *Shown(i).Object().GetComponentInChildren<engine::UiImage>(); }
   size_t LiveEntries() const { return content->GetTransform().Children().size(); }
+  // Real time jumps `seconds` ahead at once; the frame run after it resumes the waits that ended.
+  void Pass(double seconds) {
+    runtime.Time().Skip(seconds);
+    RunFrames(1);
+  }
 
+  bool withClock = false;  // a network clock beside the keeper
   engine::LogCapture log;  // the screen controller reports the scene data this rig leaves out
   platform::MultiplayerService network{runtime};
   std::shared_ptr<engine::Sprite> coinIcon = engine::Sprite::Create(engine::Image(1, 1));
@@ -216,14 +227,14 @@ TEST_F(UIScriptDailyTest, RefreshesOnceAMinuteWhileOpenAndNotAfterClosing) {
   Build();
   ui->SetDailyChallengePanel(true);
   Challenge(2).SetProgress(2);
-  RunFrames(59 * 60);
+  Pass(59);
   EXPECT_EQ(EntryText(2, "Text").Text(), "Play 5 games (0/5)");
-  RunFrames(2 * 60);
+  Pass(2);
   EXPECT_EQ(EntryText(2, "Text").Text(), "Play 5 games (2/5)");
 
   ui->SetDailyChallengePanel(false);
   Challenge(2).SetProgress(4);
-  RunFrames(2 * 60 * 60);
+  Pass(120);
   EXPECT_EQ(EntryText(2, "Text").Text(), "Play 5 games (2/5)");
 }
 
@@ -231,12 +242,86 @@ TEST_F(UIScriptDailyTest, AfterMinutesOpenOneClickPaysOnceWithOneToast) {
   Build();
   ui->SetDailyChallengePanel(true);
   Challenge(2).SetProgress(5);
-  RunFrames(3 * 60 * 60 + 30);
+  for (int minute = 0; minute < 3; ++minute) Pass(60);
+  RunFrames(30);
   ASSERT_TRUE(Claim(2).Interactable());
 
   Claim(2).OnClick().Invoke();
   EXPECT_EQ(wallet->Value(), 30);
   EXPECT_EQ(ShownToasts(), (std::vector<std::string>{"Get 30 Gold"}));
+}
+
+
+// The panel with the network clock asking a real plunkfield-server whose clock the test moves. The
+// first opening records the login; a day later the reset must show in the next drawing of the
+// entries, whether the panel is opened again or has stayed open.
+class UIScriptDailyClockTest : public UIScriptDailyTest {
+ protected:
+  static constexpr double kDay = 24 * 3600;
+
+  void SetUp() override {
+    if (!server::ServerProcess::ProgramExists()) {
+      GTEST_SKIP() << server::ServerProcess::ProgramPath() << " is not built: build the plunkfield-server target";
+    }
+    process.emplace();
+    TimeScript::Configure({.url = process->Url("/"), .timeout = std::chrono::seconds(2)});
+    withClock = true;
+    Build();
+  }
+  void TearDown() override { TimeScript::Configure({}); }
+
+  // Today's state: the login counted at start and claimed, a game played.
+  void PlayTheFirstDay() {
+    ui->SetDailyChallengePanel(true);
+    Challenge(1).SetIsClaimed(true);
+    Challenge(2).SetProgress(3);
+  }
+  void ExpectResetShown() {
+    EXPECT_EQ(EntryText(1, "Text").Text(), "Log in today (1/1)");
+    EXPECT_TRUE(Claim(1).Interactable()) << "the new day's login can be claimed";
+    EXPECT_EQ(Icon(1).GetSprite(), coinIcon);
+    EXPECT_EQ(EntryText(2, "Text").Text(), "Play 5 games (0/5)");
+  }
+
+  std::optional<server::ServerProcess> process;
+};
+
+TEST_F(UIScriptDailyClockTest, OpeningBrieflyOnANewDayShowsTheResetAtOnce) {
+  PlayTheFirstDay();
+  ui->SetDailyChallengePanel(false);
+  ui->SetDailyChallengePanel(true);
+  EXPECT_EQ(EntryText(2, "Text").Text(), "Play 5 games (3/5)") << "the same day: nothing resets";
+  ui->SetDailyChallengePanel(false);
+
+  process->SetClockOffset(kDay + 60);
+  ui->SetDailyChallengePanel(true);
+  ExpectResetShown();
+}
+
+TEST_F(UIScriptDailyClockTest, TheMinuteRefreshOnANewDayShowsTheResetInThatRedraw) {
+  PlayTheFirstDay();
+  ui->SetDailyChallengePanel(false);
+  ui->SetDailyChallengePanel(true);
+  process->SetClockOffset(kDay + 60);
+  Pass(61);
+  ExpectResetShown();
+}
+
+TEST_F(UIScriptDailyClockTest, WithoutAConnectionTheEntriesStillShowAndTheRefreshEnds) {
+  PlayTheFirstDay();
+  ui->SetDailyChallengePanel(false);
+  process->Stop();
+  ui->SetDailyChallengePanel(true);
+  ASSERT_EQ(ui->ChallengeBtns().size(), 4u);
+  EXPECT_EQ(EntryText(2, "Text").Text(), "Play 5 games (3/5)");
+  EXPECT_TRUE(log.ContainsSubstring("UIScript: the daily reset failed"));
+
+  Challenge(2).SetProgress(4);
+  Pass(61);
+  EXPECT_EQ(EntryText(2, "Text").Text(), "Play 5 games (4/5)") << "a failed refresh still redraws";
+  Challenge(2).SetProgress(5);
+  Pass(61);
+  EXPECT_EQ(EntryText(2, "Text").Text(), "Play 5 games (4/5)") << "and is the last until the panel opens again";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
+#include "game/gameplay/audio_script.h"
 #include "game/screens/challenge_btn_script.h"
 #include "game/scenes/assets/game_art.h"
 #include "game/scenes/data/ui_data.h"
@@ -27,8 +28,45 @@ namespace {
 constexpr const char* kClaimName = "ClaimBtn";
 constexpr float kRowHeight = 230;
 constexpr float kRowGap = 26;
-constexpr int32_t kRows = 4;
+constexpr int32_t kRows = 4;  // entries on a page
+constexpr float kContentHeight = kRows * kRowHeight + (kRows - 1) * kRowGap;
 constexpr int32_t kCheckPixels = 160;
+constexpr float kContentTop = 230;      // from the card's top
+constexpr float kBottomRow = 130;       // the close button's centre, from the card's bottom
+constexpr float kPageArrow = 150;       // the page arrows' side
+constexpr float kPageArrowGap = 40;     // between an arrow and the close button
+constexpr float kPageTextHeight = 80;
+
+// A page arrow's click, with the button sound first like every other button.
+void TurnPage(const engine::Ref<DailyContentStack>& stack, void (DailyContentStack::*turn)()) {
+  if (AudioScript* audio = AudioScript::Instance()) audio->PlayButton();
+  if (DailyContentStack* target = stack.Get()) (target->*turn)();
+}
+
+// The pages of the content node (DailyContentStack): an arrow on each side of the close button, and
+// the page's number between the list and that row.
+void BuildPageControls(UiKit& kit, engine::GameObject& card, engine::GameObject& content, const GameArt& art) {
+  const UiData& theme = kit.Theme();
+  DailyContentStack::SceneData pages;
+  pages.rowPitch = kRowHeight + kRowGap;
+  pages.rowsPerPage = kRows;
+  const engine::Vec2 arrowSize{kPageArrow, kPageArrow};
+  const float arrowX = theme.layout.smallButton.x / 2 + kPageArrowGap + kPageArrow / 2;
+  engine::UiButton& previous = kit.Button(DailyButtonNames::kPreviousPage, card,
+                                          {{0.5f, 0}, {-arrowX, kBottomRow}, arrowSize}, "", theme.colors.secondary,
+                                          art.uiChevronLeft);
+  engine::UiButton& next = kit.Button(DailyButtonNames::kNextPage, card, {{0.5f, 0}, {arrowX, kBottomRow}, arrowSize},
+                                      "", theme.colors.secondary, art.uiChevronRight);
+  pages.previousPage = &previous;
+  pages.nextPage = &next;
+  const float pageTextTop = kContentTop + kContentHeight + kRowGap;
+  const engine::Vec2 pageTextSize{theme.layout.panelWidth - 80, kPageTextHeight};
+  pages.pageText = &kit.Title("DailyPageText", card, {{0.5f, 1}, {0, -pageTextTop}, pageTextSize, {0.5f, 1}}, "",
+                              theme.fonts.small, theme.colors.textMuted);
+  const engine::Ref<DailyContentStack> stack = &content.AddComponent<DailyContentStack>(std::move(pages));
+  previous.OnClick().Add([stack] { TurnPage(stack, &DailyContentStack::ShowPreviousPage); });
+  next.OnClick().Add([stack] { TurnPage(stack, &DailyContentStack::ShowNextPage); });
+}
 
 // A white tick on a green disc, the mark of a claimed reward.
 std::shared_ptr<engine::Sprite> PaintCheckIcon(engine::Color disc) {
@@ -85,17 +123,17 @@ void BuildDailyUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, Ma
   ui.screens.dailyChallengePanel = panel.GetComponent<engine::UiGroup>();
   kit.Dim(panel);
   const float width = theme.layout.panelWidth;
-  const float contentHeight = kRows * kRowHeight + (kRows - 1) * kRowGap;
-  engine::GameObject& card = kit.Card("DailyCard", panel, {{0.5f, 0.5f}, {0, 0}, {width, contentHeight + 560}});
+  engine::GameObject& card = kit.Card("DailyCard", panel, {{0.5f, 0.5f}, {0, 0}, {width, kContentHeight + 560}});
   kit.Title("DailyTitle", card, {{0.5f, 1}, {0, -60}, {width - 80, 140}, {0.5f, 1}}, theme.texts.dailyTitle,
             theme.fonts.heading * 0.68f, theme.colors.accent);
   engine::GameObject& content =
-      kit.Node("ContentDailyChallenge", card, {{0.5f, 1}, {0, -230}, {width - 100, contentHeight}, {0.5f, 1}});
-  content.AddComponent<DailyContentStack>(kRowHeight + kRowGap);
+      kit.Node("ContentDailyChallenge", card, {{0.5f, 1}, {0, -kContentTop}, {width - 100, kContentHeight}, {0.5f, 1}});
   ui.screens.contentDailyChallenge = &content;
   ui.screens.objChallengeBtn = DailyEntryTemplate(theme, art.uiCoin, PaintCheckIcon(theme.colors.primary));
-  ui.buttons.dailyClose = &kit.Button(DailyButtonNames::kClose, card, {{0.5f, 0}, {0, 130}, theme.layout.smallButton},
-                                      theme.texts.back, theme.colors.secondary);
+  ui.buttons.dailyClose = &kit.Button(DailyButtonNames::kClose, card,
+                                      {{0.5f, 0}, {0, kBottomRow}, theme.layout.smallButton}, theme.texts.back,
+                                      theme.colors.secondary);
+  BuildPageControls(kit, card, content, art);
 }
 
 void BuildDailyButton(UiKit& kit, engine::GameObject& title, MainUi& ui) {

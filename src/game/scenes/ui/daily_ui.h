@@ -17,16 +17,20 @@ struct UiData;
 class UiKit;
 
 // The names scripted runs click the daily challenge panel's buttons by. The claim buttons are
-// named by their row, top first, from kClaimPrefix + "0".
+// named by their entry's place in the list, from kClaimPrefix + "0"; an entry on another page is
+// clicked after turning to it.
 struct DailyButtonNames {
   static constexpr const char* kOpen = "DailyButton";
   static constexpr const char* kClose = "DailyCloseButton";
   static constexpr const char* kClaimPrefix = "ClaimButton";
+  static constexpr const char* kPreviousPage = "DailyPreviousPageButton";
+  static constexpr const char* kNextPage = "DailyNextPageButton";
 };
 
-// The daily challenge panel over the main menu: a card with a title, the content node that stacks the
-// entries in rows (top first, in child order, active ones only) and a close button. Fills the panel's
-// three fields of ui.screens and ui.buttons.dailyClose.
+// The daily challenge panel over the main menu: a card with a title, the content node that lays the
+// entries out in pages of four rows (DailyContentStack), the page's number and arrows when there is
+// more than one page, and a close button. Fills the panel's three fields of ui.screens and
+// ui.buttons.dailyClose; the arrows are wired here, to the content node.
 void BuildDailyUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, MainUi& ui);
 // The title panel's button that opens the daily challenge panel (ui.buttons.daily).
 void BuildDailyButton(UiKit& kit, engine::GameObject& title, MainUi& ui);
