@@ -81,7 +81,9 @@ void Renderer::AddLayer(RenderLayer& layer) {
 
 void Renderer::RemoveLayer(RenderLayer& layer) { std::erase(_layers, &layer); }
 
-void Renderer::RequestScreenshot(std::filesystem::path file) { _screenshots.push_back(std::move(file)); }
+void Renderer::RequestScreenshot(std::filesystem::path file, ScreenshotDone done) {
+  _screenshots.push_back({std::move(file), std::move(done)});
+}
 
 void Renderer::Render() {
   if (_drawOnDemand && _screenshots.empty()) return;
@@ -141,23 +143,38 @@ void Renderer::DrawLayers() {
 
 void Renderer::SaveScreenshots() {
   if (_screenshots.empty()) return;
-  const std::vector<std::filesystem::path> files = std::move(_screenshots);
+  const std::vector<PendingScreenshot> shots = std::move(_screenshots);
   _screenshots.clear();
+  std::optional<Image> image;
+  std::string readFailure;
   try {
-    const Image image = _backend->ReadPixels();
-    for (const std::filesystem::path& file : files) {
-      try {
-        SavePng(image, file);
-        ++_stats.screenshotsSaved;
-        Log::Debug(fmt::format("screenshot saved: {}", file.string()));
-      } catch (const std::exception& error) {
-        Log::Error(fmt::format("screenshot failed: {}", error.what()));  // the message names the file
-      }
-    }
+    image = _backend->ReadPixels();
   } catch (const std::exception& error) {
-    for (const std::filesystem::path& file : files) {
-      Log::Error(fmt::format("screenshot '{}' failed: {}", file.string(), error.what()));
+    readFailure = error.what();
+  }
+  for (const PendingScreenshot& shot : shots) {
+    if (!image) {
+      FinishScreenshot(shot, fmt::format("cannot save '{}': {}", shot.file.string(), readFailure));
+      continue;
     }
+    try {
+      SavePng(*image, shot.file);
+      FinishScreenshot(shot, std::nullopt);
+    } catch (const std::exception& error) {
+      FinishScreenshot(shot, error.what());  // the message names the file
+    }
+  }
+}
+
+void Renderer::FinishScreenshot(const PendingScreenshot& shot, const std::optional<std::string>& failure) {
+  if (!failure) {
+    ++_stats.screenshotsSaved;
+    Log::Debug(fmt::format("screenshot saved: {}", shot.file.string()));
+  }
+  if (shot.done) {
+    shot.done(failure);
+  } else if (failure) {
+    Log::Error(fmt::format("screenshot failed: {}", *failure));
   }
 }
 

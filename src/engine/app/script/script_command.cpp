@@ -3,8 +3,11 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
+
+#include "engine/app/frame_loop.h"
 
 namespace engine {
 namespace {
@@ -37,13 +40,16 @@ class LineParser {
     if (error != std::errc() || end != text.data() + text.size() || value < 0) {
       Fail(fmt::format("'{}' is not a whole number of frames", text));
     }
+    if (value > kMaxFrames) Fail(fmt::format("'{}' is more than {} frames", text, kMaxFrames));
     return value;
   }
 
+  // "nan" and "inf" parse as floats, but no wait or screen point can use them.
   float Number(std::string_view text) const {
     float value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size()) Fail(fmt::format("'{}' is not a number", text));
+    if (!std::isfinite(value)) Fail(fmt::format("'{}' is not a finite number", text));
     return value;
   }
 
