@@ -76,6 +76,8 @@ struct RefusedNumber {
   const char* message;
 };
 
+void PrintTo(const RefusedNumber& number, std::ostream* out) { *out << number.name; }
+
 class ScriptRefusedNumberTest : public ::testing::TestWithParam<RefusedNumber> {};
 
 TEST_P(ScriptRefusedNumberTest, IsAnErrorWithTheFileAndLine) {
