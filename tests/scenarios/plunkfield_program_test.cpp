@@ -92,7 +92,7 @@ TEST_F(PlunkfieldProgramTest, ADamagedStoreStopsTheGameAtStartUpAndKeepsTheFile)
   EXPECT_THAT(result.output, HasSubstr("plunkfield: " + prefs.string() + " has a damaged entry"));
   EXPECT_THAT(result.output, HasSubstr("its value is TEXT, not UTF-16 code units"));
   EXPECT_THAT(result.output, Not(HasSubstr("Start of"))) << "no component started";
-  EXPECT_EQ(ReadBytes(prefs), before);
+  EXPECT_TRUE(ReadBytes(prefs) == before) << "the store's bytes changed";
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(prefs) += "-wal"));
 }
 

@@ -153,16 +153,17 @@ void Renderer::SaveScreenshots() {
     readFailure = error.what();
   }
   for (const PendingScreenshot& shot : shots) {
+    std::optional<std::string> failure;
     if (!image) {
-      FinishScreenshot(shot, fmt::format("cannot save '{}': {}", shot.file.string(), readFailure));
-      continue;
+      failure = fmt::format("cannot save '{}': {}", shot.file.string(), readFailure);
+    } else {
+      try {
+        SavePng(*image, shot.file);
+      } catch (const std::exception& error) {
+        failure = error.what();  // the message names the file
+      }
     }
-    try {
-      SavePng(*image, shot.file);
-      FinishScreenshot(shot, std::nullopt);
-    } catch (const std::exception& error) {
-      FinishScreenshot(shot, error.what());  // the message names the file
-    }
+    FinishScreenshot(shot, failure);
   }
 }
 
