@@ -5,7 +5,6 @@
 #include <optional>
 #include <variant>
 
-#include "engine/app/app_facts.h"
 #include "engine/app/launch_options.h"
 #include "engine/app/settings.h"
 #include "engine/core/log.h"
@@ -36,7 +35,7 @@ int Run(const engine::LaunchOptions& options, engine::Settings settings) {
   LoadSettings(settings, options);
   game::App app({.headless = options.headless,
                  .seed = options.seedGiven ? options.seed : 1,
-                 .dataDir = options.dataDir ? *options.dataDir : engine::DefaultDataFolder(),
+                 .dataDir = options.dataDir,
                  .logToFile = true,
                  .bot = options.bot,
                  .script = options.script,

@@ -1,12 +1,14 @@
 #include "engine/app/app_facts.h"
 
 #include <SDL.h>
+#include <spdlog/fmt/fmt.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
 
 #include "wire/build_info.h"
 #include "engine/core/log.h"
@@ -67,6 +69,19 @@ std::filesystem::path DefaultDataFolder(const EnvironmentLookup& environment) {
 }
 
 std::filesystem::path DefaultDataFolder() { return DefaultDataFolder(ProcessEnvironment()); }
+
+std::filesystem::path ResolveDataFolder(const std::optional<std::filesystem::path>& given,
+                                        const EnvironmentLookup& environment) {
+  const std::filesystem::path chosen = given ? *given : DefaultDataFolder(environment);
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::weakly_canonical(std::filesystem::absolute(chosen, error), error);
+  // "data/" and "data/." keep an empty last part; the folder's own name ends the path.
+  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+  if (!error) std::filesystem::create_directories(folder, error);
+  if (!error && !std::filesystem::is_directory(folder, error)) error = std::make_error_code(std::errc::not_a_directory);
+  if (error) throw std::runtime_error(fmt::format("cannot make the data folder {}: {}", chosen.string(), error.message()));
+  return folder;
+}
 
 SystemLanguageInfo LanguageOfLocale(std::string_view locale) {
   const size_t end = locale.find_first_of("_-.@");

@@ -22,6 +22,13 @@ EnvironmentLookup ProcessEnvironment();
 std::filesystem::path DefaultDataFolder(const EnvironmentLookup& environment);
 std::filesystem::path DefaultDataFolder();
 
+// The data folder of a run: `given` (--data-dir) or else DefaultDataFolder(environment), made absolute
+// against the working folder with ".", ".." and links resolved, so that addresses built from it
+// (the shared screenshot's file URI) name the same place whatever the working folder later is; and
+// created when missing. Throws std::runtime_error naming the folder when it cannot be made.
+std::filesystem::path ResolveDataFolder(const std::optional<std::filesystem::path>& given,
+                                        const EnvironmentLookup& environment = ProcessEnvironment());
+
 struct SystemLanguageInfo {
   std::string name;     // "English", "German", ... or "Unknown"
   std::string isoCode;  // ISO 639-1, "en"; empty when unknown

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <variant>
@@ -29,8 +30,12 @@ struct LaunchExit {
 };
 
 // Parses `plunkfield [options]`. `settingsHelp` is appended to --help (the settings and their
-// environment variables). Prints help, version and errors itself.
+// environment variables). Prints help and version to `out` and errors to `err` itself. Refused,
+// naming the option: an empty folder or file name; a seed that is not 0 to 2^64 - 1 or a frame
+// count that is not 1 to kMaxFrames, each written in decimal digits only (no sign, no exponent).
 std::variant<LaunchOptions, LaunchExit> ParseLaunchOptions(int argc, const char* const* argv,
-                                                           const std::string& settingsHelp);
+                                                           const std::string& settingsHelp,
+                                                           std::ostream& out = std::cout,
+                                                           std::ostream& err = std::cerr);
 
 }  // namespace engine

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <type_traits>
 
+#include "engine/app/toml_line_key.h"
+
 namespace engine {
 namespace {
 
@@ -148,6 +150,17 @@ void Settings::Define(std::string key, SettingValue defaultValue, std::string de
   _entries.emplace(std::move(key), Entry{std::move(defaultValue), std::move(description), secret, {}, {}});
 }
 
+bool Settings::HoldsSecret(const std::string& key) const {
+  if (key.empty()) return false;
+  const auto entry = _entries.find(key);
+  if (entry != _entries.end()) return entry->second.secret;
+  const std::string prefix = key + ".";
+  for (auto it = _entries.lower_bound(prefix); it != _entries.end() && StartsWith(it->first, prefix); ++it) {
+    if (it->second.secret) return true;
+  }
+  return false;
+}
+
 bool Settings::HasKeysUnder(const std::string& prefix) const {
   const auto it = _entries.lower_bound(prefix);
   return it != _entries.end() && StartsWith(it->first, prefix);
@@ -155,13 +168,18 @@ bool Settings::HasKeysUnder(const std::string& prefix) const {
 
 void Settings::LoadFile(const std::filesystem::path& file) { LoadText(ReadWholeFile(file), file.string()); }
 
-void Settings::LoadText(std::string_view text, const std::string& sourceName) {
+void Settings::LoadText(std::string_view document, const std::string& sourceName) {
   const std::string& name = sourceName;
   toml::table root;
   try {
-    root = toml::parse(text, name);
+    root = toml::parse(document, name);
   } catch (const toml::parse_error& error) {
     const auto& where = error.source().begin;
+    // The parser's description may quote the text it choked on.
+    if (const std::string key = TomlKeyOfLine(document, where.line); HoldsSecret(key)) {
+      throw SettingsError(fmt::format("{}:{}:{}: the value of '{}' is not valid TOML (not shown: it holds a secret)",
+                                      name, where.line, where.column, key));
+    }
     throw SettingsError(fmt::format("{}:{}:{}: {}", name, where.line, where.column, error.description()));
   }
 

@@ -34,8 +34,9 @@ class Settings {
 
   // Reads `file` as TOML, as tables ([security] xor_key = 1) or dotted keys (security.xor_key = 1)
   // alike. A later file overrides an earlier one key by key. Throws SettingsError for a missing or
-  // unreadable file, a syntax error (with line and column), an unknown key or a value of the wrong
-  // type. An integer is accepted for a number key; a fraction is not accepted for an integer key.
+  // unreadable file, a syntax error (with line and column; on a secret's line without the parser's
+  // words, which may quote the value), an unknown key or a value of the wrong type. An integer is
+  // accepted for a number key; a fraction is not accepted for an integer key.
   void LoadFile(const std::filesystem::path& file);
   // The same for `text`, read as though it were the file `sourceName` (the name messages give).
   void LoadText(std::string_view text, const std::string& sourceName);
@@ -76,6 +77,8 @@ class Settings {
 
   const SettingValue& Value(std::string_view key, size_t typeIndex) const;
   bool HasKeysUnder(const std::string& prefix) const;
+  // A secret key, or a table with a secret key inside.
+  bool HoldsSecret(const std::string& key) const;
 
   std::map<std::string, Entry, std::less<>> _entries;
   std::map<std::string, std::string, std::less<>> _keyByEnvironmentName;

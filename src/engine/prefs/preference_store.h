@@ -24,7 +24,9 @@ class StoreStatement;
 // folder is local, which WAL's shared index needs.
 //
 // A file that is damaged, not a database, another kind of database or a newer format is reported
-// and left byte for byte as it was: nothing is written to it before it has been checked.
+// and left byte for byte as it was: nothing is written to it before it has been checked. Every entry
+// is checked at open, so a damaged one (a value that is not whole UTF-16 code units) refuses the
+// store before the game reads anything, and no value that could not be read is ever overwritten.
 // PRAGMA user_version holds the format version.
 //
 // Main thread only: the store and its kept statements have no locking of their own.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/prefs/store_connection.h"
+#include "engine/prefs/store_entry_check.h"
 
 namespace engine {
 namespace {
@@ -17,10 +18,8 @@ constexpr long long kFormatVersion = 1;
 constexpr const char* kCreateTable =
     "CREATE TABLE preferences(key BLOB PRIMARY KEY NOT NULL, value BLOB NOT NULL) WITHOUT ROWID";
 
-void CheckIntegrity(const StoreConnection& connection) {
-  if (connection.QueryColumn("PRAGMA quick_check(1)") != std::vector<std::string>{"ok"}) {
-    connection.Reject("file is damaged or not a database");
-  }
+bool PassesQuickCheck(const StoreConnection& connection) {
+  return connection.QueryColumn("PRAGMA quick_check(1)") == std::vector<std::string>{"ok"};
 }
 
 long long FormatVersion(const StoreConnection& connection) {
@@ -31,10 +30,16 @@ long long FormatVersion(const StoreConnection& connection) {
 }  // namespace
 
 StoreContents InspectStore(const StoreConnection& connection) {
-  CheckIntegrity(connection);
+  const bool intact = PassesQuickCheck(connection);
   const long long version = FormatVersion(connection);
   const std::vector<std::string> tables =
       connection.QueryColumn("SELECT sql FROM sqlite_schema ORDER BY name");
+  const bool storeShape = version == kFormatVersion && tables == std::vector<std::string>{kCreateTable};
+  if (!intact) {
+    // A NULL where the table forbids one fails the check but leaves the entries readable: name it.
+    if (storeShape) CheckEveryEntry(connection);
+    connection.Reject("file is damaged or not a database");
+  }
   if (version == 0 && tables.empty()) {
     return StoreContents::Empty;
   }
@@ -47,9 +52,12 @@ StoreContents InspectStore(const StoreConnection& connection) {
   if (version != kFormatVersion) {
     connection.Reject(fmt::format("its format {} is unknown", version));
   }
-  if (tables != std::vector<std::string>{kCreateTable}) {
+  if (!storeShape) {
     connection.Reject("its table has the wrong shape");
   }
+  // Checked once here, so a damaged entry stops the game before any of it runs instead of failing
+  // the read of whichever part of the game reaches it first.
+  CheckEveryEntry(connection);
   return StoreContents::CurrentFormat;
 }
 

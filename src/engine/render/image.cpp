@@ -48,7 +48,12 @@ void SavePng(const Image& image, const std::filesystem::path& file) {
   }
   if (file.has_parent_path()) {
     std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
+    const std::filesystem::path folder = file.parent_path();
+    if (std::filesystem::exists(folder, error) && !std::filesystem::is_directory(folder, error)) {
+      throw std::runtime_error(
+          fmt::format("cannot save '{}': '{}' is a file, not a folder", file.string(), folder.string()));
+    }
+    std::filesystem::create_directories(folder, error);
     if (error) {
       throw std::runtime_error(fmt::format("cannot save '{}': {}", file.string(), error.message()));
     }

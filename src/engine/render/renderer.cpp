@@ -81,7 +81,9 @@ void Renderer::AddLayer(RenderLayer& layer) {
 
 void Renderer::RemoveLayer(RenderLayer& layer) { std::erase(_layers, &layer); }
 
-void Renderer::RequestScreenshot(std::filesystem::path file) { _screenshots.push_back(std::move(file)); }
+void Renderer::RequestScreenshot(std::filesystem::path file, ScreenshotDone done) {
+  _screenshots.push_back({std::move(file), std::move(done)});
+}
 
 void Renderer::Render() {
   if (_drawOnDemand && _screenshots.empty()) return;
@@ -141,23 +143,39 @@ void Renderer::DrawLayers() {
 
 void Renderer::SaveScreenshots() {
   if (_screenshots.empty()) return;
-  const std::vector<std::filesystem::path> files = std::move(_screenshots);
+  const std::vector<PendingScreenshot> shots = std::move(_screenshots);
   _screenshots.clear();
+  std::optional<Image> image;
+  std::string readFailure;
   try {
-    const Image image = _backend->ReadPixels();
-    for (const std::filesystem::path& file : files) {
+    image = _backend->ReadPixels();
+  } catch (const std::exception& error) {
+    readFailure = error.what();
+  }
+  for (const PendingScreenshot& shot : shots) {
+    std::optional<std::string> failure;
+    if (!image) {
+      failure = fmt::format("cannot save '{}': {}", shot.file.string(), readFailure);
+    } else {
       try {
-        SavePng(image, file);
-        ++_stats.screenshotsSaved;
-        Log::Debug(fmt::format("screenshot saved: {}", file.string()));
+        SavePng(*image, shot.file);
       } catch (const std::exception& error) {
-        Log::Error(fmt::format("screenshot failed: {}", error.what()));  // the message names the file
+        failure = error.what();  // the message names the file
       }
     }
-  } catch (const std::exception& error) {
-    for (const std::filesystem::path& file : files) {
-      Log::Error(fmt::format("screenshot '{}' failed: {}", file.string(), error.what()));
-    }
+    FinishScreenshot(shot, failure);
+  }
+}
+
+void Renderer::FinishScreenshot(const PendingScreenshot& shot, const std::optional<std::string>& failure) {
+  if (!failure) {
+    ++_stats.screenshotsSaved;
+    Log::Debug(fmt::format("screenshot saved: {}", shot.file.string()));
+  }
+  if (shot.done) {
+    shot.done(failure);
+  } else if (failure) {
+    Log::Error(fmt::format("screenshot failed: {}", *failure));
   }
 }
 

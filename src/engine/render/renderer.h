@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/engine_system.h"
@@ -57,9 +60,13 @@ class Renderer : public EngineSystem {
   void AddLayer(RenderLayer& layer);
   void RemoveLayer(RenderLayer& layer);
 
-  // Saves a PNG of the next frame drawn by Render, after the layers. A failure is logged with the file
-  // name and the game goes on.
-  void RequestScreenshot(std::filesystem::path file);
+  // Told, once the shot was tried, nothing when it was saved or why it was not (the reason names the
+  // file). Runs inside Render on the main thread.
+  using ScreenshotDone = std::function<void(const std::optional<std::string>& failure)>;
+
+  // Saves a PNG of the next frame drawn by Render, after the layers. A failure goes to `done` when one
+  // is given; otherwise it is logged with the file name. Either way the game goes on.
+  void RequestScreenshot(std::filesystem::path file, ScreenshotDone done = {});
   // Headless runs nobody watches draw only the frames a screenshot asks for; Capture always draws.
   void SetDrawOnDemand(bool onDemand) { _drawOnDemand = onDemand; }
   // Draws the current frame now and returns it (tests, tools); pending screenshots stay pending.
@@ -84,7 +91,13 @@ class Renderer : public EngineSystem {
   std::unique_ptr<RenderBackend> _backend;
   TextBaker _text;
   std::vector<RenderLayer*> _layers;
-  std::vector<std::filesystem::path> _screenshots;
+  struct PendingScreenshot {
+    std::filesystem::path file;
+    ScreenshotDone done;
+  };
+  void FinishScreenshot(const PendingScreenshot& shot, const std::optional<std::string>& failure);
+
+  std::vector<PendingScreenshot> _screenshots;
   RenderStats _stats;
   bool _drawOnDemand = false;
 };

@@ -1,8 +1,8 @@
 #include "game/app/app.h"
 
-#include <stdexcept>
 #include <utility>
 
+#include "engine/app/app_facts.h"
 #include "engine/core/log.h"
 #include "game/app/game_settings.h"
 #include "game/bot/bot_pilot.h"
@@ -13,19 +13,10 @@ namespace {
 
 constexpr const char* kLogFileName = "plunkfield.log";
 
-// Absolute, so that file addresses built from it (the shared screenshot) do not depend on the
-// working folder.
-std::filesystem::path OpenDataFolder(const std::filesystem::path& folder) {
-  if (folder.empty()) throw std::invalid_argument("the data folder is not named");
-  std::filesystem::path absolute = std::filesystem::absolute(folder).lexically_normal();
-  std::filesystem::create_directories(absolute);
-  return absolute;
-}
-
 }  // namespace
 
 App::App(const AppOptions& options, engine::Settings settings)
-    : _settings(std::move(settings)), _dataDir(OpenDataFolder(options.dataDir)) {
+    : _settings(std::move(settings)), _dataDir(engine::ResolveDataFolder(options.dataDir)) {
   ApplyGameSettings(_settings);
   if (options.logToFile) engine::Log::OpenFile(_dataDir / kLogFileName);
   _host = std::make_unique<engine::EngineHost>(engine::EngineHostOptions{

@@ -15,8 +15,9 @@ namespace game {
 struct AppOptions {
   bool headless = false;
   uint64_t seed = 1;
-  // Where progress, the log and screenshots go; made absolute and created. Required.
-  std::filesystem::path dataDir;
+  // Where progress, the log and screenshots go, by default the standard data folder; made absolute
+  // and created.
+  std::optional<std::filesystem::path> dataDir = std::nullopt;
   // Headless only: draw every frame instead of only the frames a screenshot asks for.
   bool drawEveryFrame = false;
   // The log also goes to plunkfield.log in the data folder.

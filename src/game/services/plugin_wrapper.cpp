@@ -11,6 +11,7 @@
 #include "engine/render/renderer.h"
 #include "platform/android/activity_object.h"
 #include "platform/android/android_java_class.h"
+#include "platform/android/file_object.h"
 #include "platform/android/intent_object.h"
 
 namespace game {
@@ -94,8 +95,11 @@ engine::Task PluginWrapper::OnShare() {
   ShowToast(kScreenshotToast);
   co_await engine::WaitSeconds(kShareDelaySeconds);
   AndroidJavaObject intent = NewShareIntent("image/png");
+  // Built from the file, not pasted after "file://": the Uri escapes what the folder's name may hold
+  // ("#", "?", "%", spaces), and a relative folder is made absolute.
   AndroidJavaClass uriClass("android.net.Uri");
-  const AndroidJavaObject uri = uriClass.CallStatic<AndroidJavaObject>("parse", "file://" + path);
+  const AndroidJavaObject uri =
+      uriClass.CallStatic<AndroidJavaObject>("fromFile", AndroidJavaObject(platform::FileObject::kClassName, path));
   AndroidJavaClass intentClass(platform::IntentObject::kClassName);
   intent.Call("putExtra", intentClass.GetStatic<std::string>("EXTRA_STREAM"), uri);
   StartChooser(intent);

@@ -30,7 +30,8 @@ SecurityConstants SecurityConstants::Defaults() {
 
 void SecurityConstants::CheckXorKey(int64_t key) {
   if (key < 1 || key > 255) {
-    throw std::invalid_argument(fmt::format("setting '{}' must be from 1 to 255, not {}", kXorKeySetting, key));
+    // The key is secret like the fillers: its value stays out of the message.
+    throw std::invalid_argument(fmt::format("setting '{}' must be from 1 to 255", kXorKeySetting));
   }
 }
 

@@ -28,7 +28,7 @@ struct SecurityConstants {
   // The released constants; the one place they are written down.
   static SecurityConstants Defaults();
 
-  // Throws std::invalid_argument naming the setting that breaks a rule above.
+  // Throws std::invalid_argument naming the setting that breaks a rule above, never its value.
   void Validate() const;
   static void CheckXorKey(int64_t key);
 };

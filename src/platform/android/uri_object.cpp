@@ -3,6 +3,7 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <cctype>
+#include <stdexcept>
 
 #include "platform/android/file_object.h"
 #include "platform/android/java_class.h"
@@ -93,9 +94,16 @@ std::shared_ptr<JavaClass> UriObject::MakeClass() {
   uriClass->DefineStaticMethod("fromFile", {Object}, [](std::span<const JavaValue> args) {
     const auto file = ObjectArgument<FileObject>(args, 0, "Uri.fromFile");
     if (!file) throw JavaError("java.lang.NullPointerException: Uri.fromFile(null)");
-    return ToJavaValue(std::make_shared<UriObject>("file://" + PercentEncodePath(file->AbsolutePath().string())));
+    return ToJavaValue(std::make_shared<UriObject>(FileUriText(file->AbsolutePath())));
   });
   return uriClass;
+}
+
+std::string UriObject::FileUriText(const std::filesystem::path& absolutePath) {
+  if (!absolutePath.is_absolute()) {
+    throw std::invalid_argument("a file URI needs an absolute path, not '" + absolutePath.string() + "'");
+  }
+  return "file://" + PercentEncodePath(absolutePath.string());
 }
 
 }  // namespace platform

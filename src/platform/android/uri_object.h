@@ -19,9 +19,14 @@ class UriObject : public JavaObject {
 
   explicit UriObject(std::string text);
 
-  // The class: class-wide parse(String), taking the text as it is, and fromFile(java.io.File),
-  // "file://" and the file's absolute path with unsafe characters escaped.
+  // The class: class-wide parse(String), taking the text as it is, and fromFile(java.io.File), the
+  // FileUriText of the file's absolute path.
   static std::shared_ptr<JavaClass> MakeClass();
+
+  // "file://" and `absolutePath` with every byte but letters, digits and "/-_.~" percent-encoded, so
+  // "#", "?", "%" and spaces in a folder's name stay part of the path. Throws std::invalid_argument
+  // for a relative path, which a file URI cannot hold.
+  static std::string FileUriText(const std::filesystem::path& absolutePath);
 
   const std::string& Text() const { return _text; }
   // Lower case; empty for a relative reference.

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <regex>
 
@@ -141,6 +144,74 @@ TEST_F(AppFactsTest, NeverSleepIsRememberedUntilVideoIsUpThenApplied) {
   facts.SetNeverSleep(true);
   EXPECT_FALSE(SDL_IsScreenSaverEnabled());
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+
+namespace {
+
+// A scratch folder that is also the working folder while it lives, for relative data folders.
+class ResolveDataFolderTest : public ::testing::Test {
+ protected:
+  ResolveDataFolderTest() : _before(std::filesystem::current_path()) {
+    _folder = std::filesystem::temp_directory_path() / ("plunkfield-data-folder-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(_folder);
+    _folder = std::filesystem::canonical(_folder);
+    std::filesystem::current_path(_folder);
+  }
+  ~ResolveDataFolderTest() override {
+    std::filesystem::current_path(_before);
+    std::filesystem::remove_all(_folder);
+  }
+  const std::filesystem::path& Folder() const { return _folder; }
+
+ private:
+  std::filesystem::path _before;
+  std::filesystem::path _folder;
+};
+
+struct GivenFolder {
+  const char* name;
+  const char* given;     // relative to the scratch folder unless it starts with "/"
+  const char* resolved;  // relative to the scratch folder
+};
+
+void PrintTo(const GivenFolder& folder, std::ostream* out) { *out << folder.name; }
+
+class ResolveGivenDataFolder : public ResolveDataFolderTest, public ::testing::WithParamInterface<GivenFolder> {};
+
+TEST_P(ResolveGivenDataFolder, BecomesAbsoluteAndExists) {
+  const std::string given = GetParam().given;
+  const std::filesystem::path folder =
+      engine::ResolveDataFolder(given.starts_with('/') ? Folder().string() + given : given, Fake({}));
+  EXPECT_EQ(folder, Folder() / GetParam().resolved);
+  EXPECT_TRUE(folder.is_absolute());
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataFolders, ResolveGivenDataFolder,
+    ::testing::Values(GivenFolder{"Relative", "data", "data"},
+                      GivenFolder{"RelativeWithMarks", "my #1 data?50% done", "my #1 data?50% done"},
+                      GivenFolder{"RelativeWithDots", "./a/../b/./data", "b/data"},
+                      GivenFolder{"AbsoluteWithDots", "/x/../data/.", "data"},
+                      GivenFolder{"TrailingSlash", "data/", "data"}),
+    [](const ::testing::TestParamInfo<GivenFolder>& info) { return std::string(info.param.name); });
+
+TEST_F(ResolveDataFolderTest, WithoutAFolderGivenTheDefaultIsMade) {
+  const auto folder = engine::ResolveDataFolder(std::nullopt, Fake({{"HOME", "home"}}));
+  EXPECT_EQ(folder, Folder() / "home" / ".local" / "share" / "plunkfield");
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+TEST_F(ResolveDataFolderTest, AFileInTheWayIsRefusedNamingTheFolder) {
+  std::ofstream("taken") << "a file where the folder should be";
+  try {
+    engine::ResolveDataFolder(std::filesystem::path("taken"), Fake({}));
+    ADD_FAILURE() << "a file accepted as the data folder";
+  } catch (const std::runtime_error& error) {
+    EXPECT_THAT(error.what(), ::testing::HasSubstr("cannot make the data folder taken"));
+  }
 }
 
 }  // namespace

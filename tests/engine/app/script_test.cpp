@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/app/app_facts.h"
+#include "engine/app/frame_loop.h"
 #include "engine/app/script/script_command.h"
 #include "engine/app/script/script_runner.h"
 #include "engine/core/log.h"
@@ -52,8 +53,6 @@ TEST(ScriptParseTest, BadLinesNameTheFileAndLine) {
       {"wait -2s", "s.txt:1: a wait cannot be negative"},
       {"press Hyper", "s.txt:1: unknown key 'Hyper'"},
       {"touch 12", "s.txt:1: expected two numbers: X Y"},
-      {"touch nan 3", "s.txt:1: 'nan' is not a number"},
-      {"wait infs", "s.txt:1: 'inf' is not a number"},
       {"shot ../escape.png", "s.txt:1: '../escape.png' must be a plain file name ending in .png"},
       {"shot /tmp/x.png", "s.txt:1: '/tmp/x.png' must be a plain file name ending in .png"},
       {"shot notes.txt", "s.txt:1: 'notes.txt' must be a plain file name ending in .png"},
@@ -67,6 +66,56 @@ TEST(ScriptParseTest, BadLinesNameTheFileAndLine) {
       EXPECT_EQ(std::string(error.what()), c.message);
     }
   }
+}
+
+// Numbers a wait or a touch cannot use: a non-finite or negative one would never end or points
+// nowhere, and a count past the limit would overflow the frame counter.
+struct RefusedNumber {
+  const char* name;
+  const char* line;
+  const char* message;
+};
+
+void PrintTo(const RefusedNumber& number, std::ostream* out) { *out << number.name; }
+
+class ScriptRefusedNumberTest : public ::testing::TestWithParam<RefusedNumber> {};
+
+TEST_P(ScriptRefusedNumberTest, IsAnErrorWithTheFileAndLine) {
+  try {
+    engine::ParseScript(std::string("wait 1\n") + GetParam().line, "n.txt");
+    ADD_FAILURE() << "accepted: " << GetParam().line;
+  } catch (const engine::ScriptError& error) {
+    EXPECT_EQ(std::string(error.what()), std::string("n.txt:2: ") + GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Script, ScriptRefusedNumberTest,
+    ::testing::Values(
+        RefusedNumber{"NanSeconds", "wait nans", "'nan' is not a finite number"},
+        RefusedNumber{"NanSecondsInCapitals", "wait NaNs", "'NaN' is not a finite number"},
+        RefusedNumber{"InfiniteSeconds", "wait infs", "'inf' is not a finite number"},
+        RefusedNumber{"InfinitySpelledOut", "wait infinitys", "'infinity' is not a finite number"},
+        RefusedNumber{"NegativeInfiniteSeconds", "wait -infs", "'-inf' is not a finite number"},
+        RefusedNumber{"SecondsBeyondAFloat", "wait 1e39s", "'1e39' is not a number"},
+        RefusedNumber{"NegativeSeconds", "wait -0.5s", "a wait cannot be negative"},
+        RefusedNumber{"NanFrames", "wait nan", "'nan' is not a whole number of frames"},
+        RefusedNumber{"InfiniteFrames", "wait inf", "'inf' is not a whole number of frames"},
+        RefusedNumber{"NegativeFrames", "wait -1", "'-1' is not a whole number of frames"},
+        RefusedNumber{"FramesPastTheLimit", "wait 1000000000001", "'1000000000001' is more than 1000000000000 frames"},
+        RefusedNumber{"FramesPastInt64", "wait 9223372036854775808",
+                      "'9223372036854775808' is not a whole number of frames"},
+        RefusedNumber{"ExpectWithinPastTheLimit", "expect-within 9223372036854775807 Hello",
+                      "'9223372036854775807' is more than 1000000000000 frames"},
+        RefusedNumber{"NanTouch", "touch nan 10", "'nan' is not a finite number"},
+        RefusedNumber{"InfiniteTouch", "touch 10 inf", "'inf' is not a finite number"},
+        RefusedNumber{"NegativeInfiniteTouchDown", "touchdown -inf 0", "'-inf' is not a finite number"}),
+    [](const ::testing::TestParamInfo<RefusedNumber>& info) { return std::string(info.param.name); });
+
+TEST(ScriptParseTest, TheLongestWaitIsAccepted) {
+  const auto commands = engine::ParseScript("wait 1000000000000\nexpect-within 1000000000000 Hi", "t");
+  EXPECT_EQ(commands[0].frames, engine::kMaxFrames);
+  EXPECT_EQ(commands[1].frames, engine::kMaxFrames);
 }
 
 class ScriptRunTest : public ::testing::Test {
@@ -137,6 +186,24 @@ TEST_F(ScriptRunTest, ExpectedLineAlreadyLoggedCountsOnce) {
   RunUntilQuit(20);
   ASSERT_TRUE(runner.Failure()) << "one Hello satisfies one expect";
   engine::Log::Info("Hello");
+}
+
+// The shots folder is a file: the first shot fails the run with one error line, and the script
+// goes no further.
+TEST_F(ScriptRunTest, AShotThatCannotBeSavedFailsTheRunOnce) {
+  std::ofstream(shots) << "a file where the shots folder should be";
+  engine::LogCapture log;
+  engine::ScriptRunner runner(runtime, engine::ParseScript("wait 1\nshot a.png\nshot b.png\nwait 600", "s.txt"),
+                              shots, "s.txt");
+  RunUntilQuit(700);
+  ASSERT_TRUE(runner.Failure());
+  const std::string expected =
+      "s.txt:2: cannot save '" + (shots / "a.png").string() + "': '" + shots.string() + "' is a file, not a folder";
+  EXPECT_EQ(*runner.Failure(), expected);
+  EXPECT_TRUE(facts.QuitRequested());
+  EXPECT_LT(runtime.Time().FrameCount(), 10) << "the run ends at once instead of waiting out the script";
+  EXPECT_EQ(log.Count("Script failed: " + expected), 1u);
+  EXPECT_FALSE(log.ContainsSubstring("b.png")) << "one error line, for the first shot";
 }
 
 }  // namespace

@@ -208,6 +208,51 @@ TEST_F(SettingsTest, SyntaxErrorNamesFileLineAndColumn) {
   EXPECT_THAT(ErrorOf([&] { settings.LoadFile(file); }), HasSubstr(file.string() + ":2:"));
 }
 
+// The parser's words quote what it choked on; on a secret's line they would show the secret.
+struct SecretSyntaxCase {
+  const char* name;
+  const char* toml;
+  const char* key;     // the setting or table the message names
+  const char* secret;  // a part of the value that must not show
+};
+
+void PrintTo(const SecretSyntaxCase& c, std::ostream* out) { *out << c.name; }
+
+class SettingsSecretSyntax : public SettingsTest, public ::testing::WithParamInterface<SecretSyntaxCase> {
+ protected:
+  SettingsSecretSyntax() { settings.Define("account.pin", int64_t{1234}, "PIN", true); }
+};
+
+TEST_P(SettingsSecretSyntax, NamesTheKeyButNotTheValue) {
+  const auto& c = GetParam();
+  const auto file = Write(std::string("audio.enabled = true\n") + c.toml);
+  const std::string message = ErrorOf([&] { settings.LoadFile(file); });
+  EXPECT_THAT(message, AllOf(HasSubstr(file.string() + ":"), HasSubstr("'" + std::string(c.key) + "'"),
+                             HasSubstr("not shown"), Not(HasSubstr(c.secret))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsSecretSyntax,
+    ::testing::Values(
+        SecretSyntaxCase{"BadEscapeInDottedKey", "security.pass_phrase = \"hun\\qter2\"\n", "security.pass_phrase",
+                         "\\q"},
+        SecretSyntaxCase{"HugeNumberInTable", "[account]\npin = 99999999999999999999\n", "account.pin",
+                         "99999999999999999999"},
+        SecretSyntaxCase{"HugeHexNumberAfterComment", "[account] # keep safe\n# the pin\npin = 0x1FFFFFFFFFFFFFFFFFFFF\n",
+                         "account.pin", "1FFFFFFFFFFFFFFFFFFFF"},
+        SecretSyntaxCase{"QuotedKeyParts", "\"security\" . 'pass_phrase' = \"x\\qy\"\n", "security.pass_phrase",
+                         "\\q"},
+        SecretSyntaxCase{"InsideAnInlineTable", "security = { pass_phrase = \"a\\qb\" }\n", "security", "\\q"},
+        SecretSyntaxCase{"OnTheSecondLineOfAMultiLineString", "security.pass_phrase = \"\"\"\nab\\qc\"\"\"\n",
+                         "security.pass_phrase", "\\q"}),
+    [](const ::testing::TestParamInfo<SecretSyntaxCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, SyntaxErrorOfAnOrdinaryKeyKeepsTheParsersWords) {
+  const auto file = Write("net.time.port = 99999999999999999999\n");
+  EXPECT_THAT(ErrorOf([&] { settings.LoadFile(file); }),
+              AllOf(HasSubstr(file.string() + ":1:"), HasSubstr("'99999999999999999999' is not representable")));
+}
+
 TEST_F(SettingsTest, MissingFileIsNamed) {
   const auto file = Write("").parent_path() / "absent.toml";
   EXPECT_EQ(ErrorOf([&] { settings.LoadFile(file); }), file.string() + ": settings file not found");

@@ -90,6 +90,35 @@ void MakeDatabaseWithLog(const fs::path& file, const std::string& sql) {
   ASSERT_GT(fs::file_size(fs::path(file) += "-wal"), 0u);
 }
 
+// A store of three entries, "Coin", "HighScore" and "Skin" (rows 1 to 3 in key order), closed cleanly,
+// then changed by `damage`, SQL run on the file as another program would.
+std::function<void(const fs::path&)> DamagedStore(std::string damage) {
+  return [damage](const fs::path& file) {
+    {
+      auto store = PreferenceStore::Open(file);
+      for (const char16_t* key : {u"Coin", u"HighScore", u"Skin"}) store->SetString(key, u"27");
+    }
+    MakeDatabase(file, damage);
+  };
+}
+
+// As DamagedStore, with `damage` run while the table's NOT NULL is lifted, which takes editing the
+// schema text and opening the file again.
+std::function<void(const fs::path&)> DamagedStoreWithoutNotNull(const std::string& damage) {
+  const std::string withoutNotNull = "CREATE TABLE preferences(key BLOB PRIMARY KEY NOT NULL, value BLOB) WITHOUT ROWID";
+  auto setSchema = [](const std::string& sql) {
+    return "PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = '" + sql + "' WHERE name = 'preferences'";
+  };
+  return [=](const fs::path& file) {
+    DamagedStore(setSchema(withoutNotNull))(file);
+    MakeDatabase(file, damage + "; " + setSchema(kStoreTable));
+  };
+}
+
+// "Coin" and "HighScore" as the store writes them: UTF-16 code units, low byte first.
+constexpr const char* kCoinKey = "x'43006F0069006E00'";
+constexpr const char* kHighScoreKey = "x'4800690067006800530063006F0072006500'";
+
 struct RejectedFile {
   const char* name;
   std::function<void(const fs::path&)> make;
@@ -142,6 +171,23 @@ std::vector<RejectedFile> RejectedFiles() {
       {"NewerFormat",
        [](const fs::path& f) { MakeDatabase(f, std::string(kStoreTable) + "; PRAGMA user_version = 2"); },
        "is not a preference store (format 2 is newer than this version's 1)"},
+      {"ValueOfAnOddNumberOfBytes",
+       DamagedStore(std::string("UPDATE preferences SET value = x'323700' WHERE key = ") + kCoinKey),
+       "has a damaged entry: row 1 in key order, key \"Coin\": its value is an odd number of bytes (3), not UTF-16 "
+       "code units"},
+      {"TextValue", DamagedStore(std::string("UPDATE preferences SET value = '27' WHERE key = ") + kHighScoreKey),
+       "has a damaged entry: row 2 in key order, key \"HighScor...\": its value is TEXT, not UTF-16 code units"},
+      {"IntegerValue", DamagedStore(std::string("UPDATE preferences SET value = 27 WHERE key = ") + kCoinKey),
+       "has a damaged entry: row 1 in key order, key \"Coin\": its value is an INTEGER"},
+      {"RealValue", DamagedStore(std::string("UPDATE preferences SET value = 2.5 WHERE key = ") + kCoinKey),
+       "has a damaged entry: row 1 in key order, key \"Coin\": its value is a REAL number"},
+      {"NullValue",
+       DamagedStoreWithoutNotNull(std::string("UPDATE preferences SET value = NULL WHERE key = ") + kHighScoreKey),
+       "has a damaged entry: row 2 in key order, key \"HighScor...\": its value is NULL"},
+      {"TextKey", DamagedStore("INSERT INTO preferences VALUES ('Zed', x'3100')"),
+       "has a damaged entry: row 1 in key order, key \"Zed\": its key is TEXT"},
+      {"KeyOfAnOddNumberOfBytes", DamagedStore("INSERT INTO preferences VALUES (x'41000A', x'3100')"),
+       "has a damaged entry: row 1 in key order, key \"A\\u0000\\u000A\": its key is an odd number of bytes (3)"},
   };
 }
 

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -57,4 +59,23 @@ TEST_F(Screenshots, FailureIsLoggedWithTheFileAndTheGameGoesOn) {
   EXPECT_EQ(renderer.Stats().screenshotsSaved, 1);
   RunFrames(2);
   EXPECT_EQ(renderer.Stats().frames, 3);
+}
+
+TEST_F(Screenshots, ARequesterToldOfTheOutcomeGetsTheFailureInsteadOfTheLog) {
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "plain_file") << "x";
+  const std::filesystem::path bad = folder / "plain_file" / "shot.png";
+  std::vector<std::optional<std::string>> outcomes;
+  const auto record = [&](const std::optional<std::string>& failure) { outcomes.push_back(failure); };
+  engine::LogCapture log;
+  renderer.RequestScreenshot(bad, record);
+  renderer.RequestScreenshot(folder / "good.png", record);
+  EXPECT_TRUE(outcomes.empty()) << "told once the frame is drawn";
+  RunFrames(1);
+  ASSERT_EQ(outcomes.size(), 2u);
+  ASSERT_TRUE(outcomes[0]);
+  EXPECT_EQ(*outcomes[0], "cannot save '" + bad.string() + "': '" + (folder / "plain_file").string() +
+                              "' is a file, not a folder");
+  EXPECT_FALSE(outcomes[1]);
+  EXPECT_FALSE(log.ContainsSubstring("screenshot failed"));
 }

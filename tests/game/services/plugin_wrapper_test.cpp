@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -169,5 +171,63 @@ TEST_F(PluginWrapperTest, TheStoreLinkAndProviderClassComeFromTheSettings) {
     EXPECT_STREQ(error.what(), "java.lang.ClassNotFoundException: com.nope.Toaster");
   }
 }
+
+// A data folder whose name a URI would read as the start of a query or fragment, or as an escape,
+// or one given relative to the working folder: the shared picture is still found, opened and saved.
+struct DataFolderCase {
+  const char* name;
+  const char* folder;  // under the scratch folder, which is the working folder while the test runs
+  bool relative;
+};
+
+void PrintTo(const DataFolderCase& c, std::ostream* out) { *out << c.name; }
+
+class PluginWrapperDataFolderTest : public PluginWrapperTest, public ::testing::WithParamInterface<DataFolderCase> {
+ protected:
+  PluginWrapperDataFolderTest() : _workingFolder(std::filesystem::current_path()) {
+    std::filesystem::current_path(scratch.Path());
+    runtime.SetService<engine::AppFacts>(&oddFacts);
+  }
+  ~PluginWrapperDataFolderTest() override { std::filesystem::current_path(_workingFolder); }
+
+  static std::string Read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  std::filesystem::path Shot() const { return scratch.Path() / GetParam().folder / "highscore.png"; }
+
+  engine::AppFacts oddFacts{GetParam().relative ? std::filesystem::path(GetParam().folder)
+                                                : scratch.Path() / GetParam().folder,
+                            [](std::string_view) { return std::nullopt; }};
+
+ private:
+  std::filesystem::path _workingFolder;
+};
+
+TEST_P(PluginWrapperDataFolderTest, TheSharedPictureOpensAndSaves) {
+  NewWrapper().ClickForShare_Button(true);
+  ASSERT_GT(FramesUntilSheet(40), 0);
+  const platform::ShareSheet* sheet = bridge.OpenShareSheet();
+  ASSERT_TRUE(std::filesystem::exists(Shot()));
+  EXPECT_EQ(sheet->Content().streamFile, Shot());
+  ASSERT_TRUE(sheet->Content().HasPicture());
+  EXPECT_EQ(sheet->Content().picture.width, engine::kLogicalWidth);
+
+  ASSERT_TRUE(ui.Click(platform::ShareSheet::kOpenButton));
+  RunFrames(1);
+  EXPECT_EQ(shell->OpenedFiles(), (std::vector<std::filesystem::path>{Shot()}));
+  ASSERT_TRUE(ui.Click(platform::ShareSheet::kSaveButton));
+  RunFrames(1);
+  EXPECT_EQ(Read(PicturesFolder() / "highscore.png"), Read(Shot()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataFolders, PluginWrapperDataFolderTest,
+    ::testing::Values(DataFolderCase{"HashQuestionMarkPercentAndSpace", "my #1 data?50% done", false},
+                      DataFolderCase{"PercentThatLooksLikeAnEscape", "data%2Fcopy%20x", false},
+                      DataFolderCase{"Relative", "relative data", true},
+                      DataFolderCase{"RelativeWithHash", "#data", true}),
+    [](const ::testing::TestParamInfo<DataFolderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

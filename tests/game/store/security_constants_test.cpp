@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SecurityConfigureRejects,
     ::testing::Values(
         RejectionCase{"KeyZero", With([](SecurityConstants& c) { c.xorKey = 0; }),
-                      "setting 'security.xor_key' must be from 1 to 255, not 0"},
+                      "setting 'security.xor_key' must be from 1 to 255"},
         RejectionCase{"KeyNegative", With([](SecurityConstants& c) { c.xorKey = -1; }), "'security.xor_key'"},
         RejectionCase{"KeyTooLarge", With([](SecurityConstants& c) { c.xorKey = 256; }), "'security.xor_key'"},
         RejectionCase{"KeyFillerShort", With([](SecurityConstants& c) { c.keyFiller = u"abcde"; }),

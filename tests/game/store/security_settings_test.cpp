@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "platform/android/scratch_folder.h"
+
 namespace game {
 namespace {
 
@@ -69,6 +73,80 @@ TEST_F(SecuritySettingsTest, ConstantsStayOutOfTheDescription) {
                                  HasSubstr("security.key_filler (string, default (secret)"),
                                  Not(HasSubstr("pF7kQz")), Not(HasSubstr("Tr4vX9mB")), Not(HasSubstr("hW2sNe"))));
 }
+
+// Every way a scrambler constant can be refused names the setting or its variable and never shows
+// the value, whether it came from the environment or a file.
+struct SecretRefusal {
+  const char* name;
+  std::string_view key;
+  bool fromFile;       // else from the key's environment variable
+  const char* text;    // the variable's value, or the file
+  const char* named;   // what the message must name
+  const char* secret;  // the bad value, which it must not show
+};
+
+void PrintTo(const SecretRefusal& refusal, std::ostream* out) { *out << refusal.name; }
+
+class SecretRefusalTest : public SecuritySettingsTest, public ::testing::WithParamInterface<SecretRefusal> {
+ protected:
+  // The message of whatever the load or the check throws.
+  std::string Refusal() {
+    const SecretRefusal& c = GetParam();
+    try {
+      if (c.fromFile) {
+        const std::filesystem::path file = scratch.Path() / "config.toml";
+        std::ofstream(file, std::ios::binary) << c.text;
+        settings.LoadFile(file);
+      } else {
+        settings.LoadEnvironment({{engine::Settings::EnvironmentName(c.key), c.text}});
+      }
+      SecurityConstantsFromSettings(settings);
+    } catch (const std::exception& error) {
+      return error.what();
+    }
+    return "";
+  }
+
+  platform::testing::ScratchFolder scratch;
+};
+
+TEST_P(SecretRefusalTest, NamesTheSettingButNotItsValue) {
+  const std::string message = Refusal();
+  ASSERT_FALSE(message.empty()) << "accepted";
+  EXPECT_THAT(message, AllOf(HasSubstr(GetParam().named), Not(HasSubstr(GetParam().secret))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SecretKeys, SecretRefusalTest,
+    ::testing::Values(
+        SecretRefusal{"XorKeyNotAnIntegerInTheEnvironment", kXorKeySetting, false, "s3cr3t",
+                      "PLUNKFIELD_SECURITY_XOR_KEY", "s3cr3t"},
+        SecretRefusal{"XorKeyOutOfRangeInTheEnvironment", kXorKeySetting, false, "300", "'security.xor_key'", "300"},
+        SecretRefusal{"XorKeyNegativeInTheEnvironment", kXorKeySetting, false, "-173", "'security.xor_key'", "173"},
+        SecretRefusal{"XorKeyWrappingToAValidKey", kXorKeySetting, false, "4294967301", "'security.xor_key'",
+                      "4294967301"},
+        SecretRefusal{"XorKeyOutOfRangeInAFile", kXorKeySetting, true, "security.xor_key = 731\n",
+                      "'security.xor_key'", "731"},
+        SecretRefusal{"XorKeyNotAnIntegerInAFile", kXorKeySetting, true, "security.xor_key = \"s3cr3t\"\n",
+                      "'security.xor_key'", "s3cr3t"},
+        SecretRefusal{"XorKeyTooLargeForTomlInAFile", kXorKeySetting, true,
+                      "[security]\nxor_key = 99999999999999999999\n", "'security.xor_key'", "99999999999999999999"},
+        SecretRefusal{"KeyFillerTooShortInTheEnvironment", kKeyFillerSetting, false, "s3cr3", "'security.key_filler'",
+                      "s3cr3"},
+        SecretRefusal{"KeyFillerBadEscapeInAFile", kKeyFillerSetting, true,
+                      "[security]\nkey_filler = \"s3\\qcr3\"\n", "'security.key_filler'", "\\q"},
+        SecretRefusal{"KeyFillerNotAStringInAFile", kKeyFillerSetting, true, "security.key_filler = 654321\n",
+                      "'security.key_filler'", "654321"},
+        SecretRefusal{"LongFillerOutsideLatin1InTheEnvironment", kLongValueFillerSetting, false,
+                      "s3cr3tx\xE2\x82\xAC", "'security.long_value_filler'", "s3cr3tx"},
+        SecretRefusal{"LongFillerTooLongInAFile", kLongValueFillerSetting, true,
+                      "security.long_value_filler = 's3cr3t-value'\n", "'security.long_value_filler'",
+                      "s3cr3t-value"},
+        SecretRefusal{"ShortFillerInAnInlineTableWithABadEscape", kShortValueFillerSetting, true,
+                      "security = { short_value_filler = \"s3\\xcr\" }\n", "'security'", "\\x"},
+        SecretRefusal{"ShortFillerTooLongInTheEnvironment", kShortValueFillerSetting, false, "s3cr3t!",
+                      "'security.short_value_filler'", "s3cr3t!"}),
+    [](const ::testing::TestParamInfo<SecretRefusal>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace game

@@ -105,4 +105,21 @@ TEST_F(IntentTest, AUriFromAFileEscapesItsAbsolutePath) {
   EXPECT_THROW(AndroidJavaClass("android.net.Uri").CallStatic("fromFile", AndroidJavaObject()), platform::JavaError);
 }
 
+TEST(UriFileText, EscapesWhatAUriWouldReadOtherwiseAndComesBackAsTheSamePath) {
+  const struct {
+    const char* path;
+    const char* text;
+  } cases[] = {
+      {"/tmp/my #1 data?50% done/highscore.png", "file:///tmp/my%20%231%20data%3F50%25%20done/highscore.png"},
+      {"/data/caf\xC3\xA9/shot.png", "file:///data/caf%C3%A9/shot.png"},
+      {"/plain/a-b_c.d~e.png", "file:///plain/a-b_c.d~e.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(platform::UriObject::FileUriText(c.path), c.text);
+    EXPECT_EQ(platform::UriObject(c.text).LocalFile(), std::filesystem::path(c.path));
+  }
+  EXPECT_THROW(platform::UriObject::FileUriText("data/highscore.png"), std::invalid_argument);
+}
+
 }  // namespace

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/app/frame_loop.h"
+
 namespace engine {
 namespace {
 
@@ -38,16 +40,16 @@ class LineParser {
     if (error != std::errc() || end != text.data() + text.size() || value < 0) {
       Fail(fmt::format("'{}' is not a whole number of frames", text));
     }
+    if (value > kMaxFrames) Fail(fmt::format("'{}' is more than {} frames", text, kMaxFrames));
     return value;
   }
 
+  // "nan" and "inf" parse as floats, but no wait or screen point can use them.
   float Number(std::string_view text) const {
     float value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    // from_chars also reads "inf" and "nan", which no wait or screen point can be.
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-      Fail(fmt::format("'{}' is not a number", text));
-    }
+    if (error != std::errc() || end != text.data() + text.size()) Fail(fmt::format("'{}' is not a number", text));
+    if (!std::isfinite(value)) Fail(fmt::format("'{}' is not a finite number", text));
     return value;
   }
 

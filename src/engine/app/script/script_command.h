@@ -11,8 +11,8 @@
 
 namespace engine {
 
-// One line of an input script. Lines (# starts a comment):
-//   wait N            N frames               wait Ns        N seconds of real time
+// One line of an input script. Lines (# starts a comment); numbers are finite, waits not negative:
+//   wait N            N frames (kMaxFrames at most)         wait Ns        N seconds of real time
 //   click NAME        click the active button whose object is named NAME
 //   press KEY         key down now, up in the next frame;   hold KEY / release KEY
 //   touch X Y         a tap at screen pixel (X, Y), origin bottom-left; touchdown / touchup X Y

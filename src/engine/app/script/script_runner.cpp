@@ -11,6 +11,13 @@
 namespace engine {
 namespace {
 constexpr int32_t kScriptFinger = 9;  // apart from real fingers and the mouse
+
+// The first failure is the one reported; later ones follow from it.
+void RecordFailure(std::optional<std::string>& failure, std::string what) {
+  if (failure) return;
+  failure = std::move(what);
+  Log::Error(fmt::format("Script failed: {}", *failure));
+}
 }  // namespace
 
 ScriptRunner::ScriptRunner(Runtime& runtime, std::vector<ScriptCommand> commands, std::filesystem::path shotsDir,
@@ -40,13 +47,25 @@ void ScriptRunner::BeginFrame() {
 
 void ScriptRunner::End() {
   _ended = true;
-  if (!_failure) Log::Info(fmt::format("Script {} finished", _sourceName));
+  if (!*_failure) Log::Info(fmt::format("Script {} finished", _sourceName));
   if (AppFacts* facts = _runtime.Service<AppFacts>()) facts->Quit();
 }
 
 void ScriptRunner::Fail(const ScriptCommand& command, const std::string& what) {
-  _failure = fmt::format("{}:{}: {}", _sourceName, command.line, what);
-  Log::Error(fmt::format("Script failed: {}", *_failure));
+  RecordFailure(*_failure, fmt::format("{}:{}: {}", _sourceName, command.line, what));
+}
+
+void ScriptRunner::Shot(const ScriptCommand& command) {
+  Renderer* renderer = _runtime.Service<Renderer>();
+  if (!renderer) {
+    Fail(command, "this run draws nothing to take a screenshot of");
+    return;
+  }
+  const std::string where = fmt::format("{}:{}: ", _sourceName, command.line);
+  renderer->RequestScreenshot(_shotsDir / command.text,
+                              [failure = _failure, where](const std::optional<std::string>& reason) {
+                                if (reason) RecordFailure(*failure, where + *reason);
+                              });
 }
 
 bool ScriptRunner::Step(const ScriptCommand& command) {
@@ -89,16 +108,7 @@ bool ScriptRunner::Step(const ScriptCommand& command) {
       return true;
     case Kind::TouchDown: input->InjectTouchDown(kScriptFinger, command.point); return true;
     case Kind::TouchUp: input->InjectTouchUp(kScriptFinger, command.point); return true;
-    case Kind::Shot: {
-      Renderer* renderer = _runtime.Service<Renderer>();
-      if (!renderer) {
-        Fail(command, "this run draws nothing to take a screenshot of");
-        return true;
-      }
-      std::filesystem::create_directories(_shotsDir);
-      renderer->RequestScreenshot(_shotsDir / command.text);
-      return true;
-    }
+    case Kind::Shot: Shot(command); return true;
     case Kind::Expect: return Expect(command);
     case Kind::Quit: _next = _commands.size(); return true;
   }

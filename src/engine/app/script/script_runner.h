@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ class Runtime;
 // Plays an input script through the same paths as a player: UI clicks, keys and touches through the
 // Input and UiSystem services, screenshots through the Renderer. Commands run in BeginFrame until one
 // waits. At the end, or at the first failure (logged with the script's line), the app is asked to quit.
+// A screenshot that cannot be saved is a failure, known in the frame that drew it.
 // Registers itself as a system on construction. Main thread only.
 class ScriptRunner : public EngineSystem {
  public:
@@ -27,14 +29,15 @@ class ScriptRunner : public EngineSystem {
 
   void BeginFrame() override;
 
-  bool Finished() const { return _next >= _commands.size() || _failure.has_value(); }
-  const std::optional<std::string>& Failure() const { return _failure; }
+  bool Finished() const { return _next >= _commands.size() || _failure->has_value(); }
+  const std::optional<std::string>& Failure() const { return *_failure; }
 
  private:
   // Runs one command; false while it is still waiting.
   bool Step(const ScriptCommand& command);
   bool Expect(const ScriptCommand& command);
   void Fail(const ScriptCommand& command, const std::string& what);
+  void Shot(const ScriptCommand& command);
   void End();
 
   Runtime& _runtime;
@@ -48,7 +51,8 @@ class ScriptRunner : public EngineSystem {
   std::vector<ScriptCommand> _releaseNextFrame;
   LogCapture _log;
   size_t _logCursor = 0;
-  std::optional<std::string> _failure;
+  // Shared with the renderer's screenshot callbacks, which may outlive the runner.
+  std::shared_ptr<std::optional<std::string>> _failure = std::make_shared<std::optional<std::string>>();
   bool _ended = false;
 };
 
