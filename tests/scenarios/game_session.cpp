@@ -1,8 +1,5 @@
 #include "game_session.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <stdexcept>
 
 #include "engine/ui/ui_group.h"
@@ -12,15 +9,6 @@
 #include "game/shared/game_settings.h"
 
 namespace scenario {
-namespace {
-
-std::filesystem::path FreshFolder() {
-  static std::atomic<int> counter{0};
-  return std::filesystem::temp_directory_path() /
-         ("plunkfield-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-}
-
-}  // namespace
 
 game::GameControllerScript& Controller() {
   game::GameControllerScript* controller = game::GameControllerScript::Instance();
@@ -30,7 +18,8 @@ game::GameControllerScript& Controller() {
 
 GameSession::GameSession(uint64_t seed, std::filesystem::path dataDir,
                          const std::map<std::string, std::string>& environment)
-    : _ownsDataDir(dataDir.empty()), _dataDir(_ownsDataDir ? FreshFolder() : std::move(dataDir)) {
+    : _ownDataDir(dataDir.empty() ? std::make_unique<test_support::TempFolder>("scenario") : nullptr),
+      _dataDir(_ownDataDir ? _ownDataDir->Path() : std::move(dataDir)) {
   game::DefineGameSettings(_settings);
   _settings.LoadEnvironment(environment);
   game::ApplyGameSettings(_settings);
@@ -47,7 +36,6 @@ GameSession::~GameSession() {
   _host->GetRuntime().FlushDestroys();
   _services.reset();
   _host.reset();
-  if (_ownsDataDir) std::filesystem::remove_all(_dataDir);
 }
 
 void GameSession::RunFrames(int64_t count) {

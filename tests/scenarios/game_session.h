@@ -11,6 +11,7 @@
 #include "engine/app/settings.h"
 #include "engine/core/log.h"
 #include "game/services/platform_services.h"
+#include "support/temp_folder.h"
 
 namespace game {
 class GameControllerScript;
@@ -47,7 +48,7 @@ class GameSession {
   bool IsShown(const std::string& objectName);
 
  private:
-  bool _ownsDataDir;  // before _dataDir: the folder given is moved into it
+  std::unique_ptr<test_support::TempFolder> _ownDataDir;  // when none was given; outlives the game
   std::filesystem::path _dataDir;
   engine::LogCapture _log;
   engine::Settings _settings;

@@ -3,9 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <unistd.h>
+
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
@@ -17,11 +18,6 @@ using ::testing::Not;
 class SettingsTest : public ::testing::Test {
  protected:
   SettingsTest() {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');
-    _folder = std::filesystem::temp_directory_path() /
-              ("plunkfield_settings_" + std::to_string(::getpid()) + "_" + test);
-    std::filesystem::create_directories(_folder);
     settings.Define("security.xor_key", int64_t{90}, "XOR key");
     settings.Define("security.pass_phrase", std::string("hunter2"), "Pass phrase", true);
     settings.Define("audio.enabled", true, "Play sounds");
@@ -29,7 +25,6 @@ class SettingsTest : public ::testing::Test {
     settings.Define("net.time.server", std::string("localhost"), "Time server host");
     settings.Define("net.time.port", int64_t{80}, "Time server port");
   }
-  ~SettingsTest() override { std::filesystem::remove_all(_folder); }
 
   std::filesystem::path Write(const std::string& text) {
     const auto file = _folder / "config.toml";
@@ -51,7 +46,7 @@ class SettingsTest : public ::testing::Test {
   Settings settings;
 
  private:
-  std::filesystem::path _folder;
+  test_support::TempFolder _folder{"settings"};
 };
 
 TEST_F(SettingsTest, DefaultsHoldUntilSomethingOverridesThem) {

@@ -14,13 +14,13 @@
 #include <string>
 
 #include "engine/prefs/preference_store.h"
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using ::engine::testing::TempFolder;
+using ::test_support::TempFolder;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
 
@@ -148,7 +148,7 @@ std::vector<RejectedFile> RejectedFiles() {
 class RejectedFileTest : public ::testing::TestWithParam<RejectedFile> {};
 
 TEST_P(RejectedFileTest, GivesAnErrorNamingTheFileAndLeavesItsBytes) {
-  TempFolder folder;
+  TempFolder folder{"prefs"};
   const fs::path file = folder.Path() / "prefs.db";
   GetParam().make(file);
   const auto before = FolderSnapshot(folder.Path());
@@ -177,7 +177,7 @@ void ExpectOpenFails(const fs::path& file, const char* reason) {
 
 // A crash on the very first open can leave a zero-byte file; it is an empty database, not damage.
 TEST(PreferenceStoreOpen, ZeroByteFileBecomesAStore) {
-  TempFolder folder;
+  TempFolder folder{"prefs"};
   const fs::path file = folder.Path() / "prefs.db";
   WriteBytes(file, "");
   PreferenceStore::Open(file)->SetString(u"coins", u"3");
@@ -185,7 +185,7 @@ TEST(PreferenceStoreOpen, ZeroByteFileBecomesAStore) {
 }
 
 TEST(PreferenceStoreOpen, FolderInPlaceOfTheFileIsReportedAndKept) {
-  TempFolder folder;
+  TempFolder folder{"prefs"};
   const fs::path file = folder.Path() / "prefs.db";
   fs::create_directory(file);
   ExpectOpenFails(file, "cannot open");
@@ -194,7 +194,7 @@ TEST(PreferenceStoreOpen, FolderInPlaceOfTheFileIsReportedAndKept) {
 }
 
 TEST(PreferenceStoreOpen, FolderThatCannotBeMadeIsReported) {
-  TempFolder folder;
+  TempFolder folder{"prefs"};
   WriteBytes(folder.Path() / "data", "a file where the folder should be");
   ExpectOpenFails(folder.Path() / "data" / "prefs.db", "cannot create the folder");
 }
@@ -205,7 +205,7 @@ TEST_P(PermissionTest, FileWithoutAccessIsReportedAndKept) {
   if (geteuid() == 0) {
     GTEST_SKIP() << "permissions do not bind root";
   }
-  TempFolder folder;
+  TempFolder folder{"prefs"};
   const fs::path file = folder.Path() / "prefs.db";
   PreferenceStore::Open(file)->SetString(u"coins", u"3");
   const std::string before = ReadBytes(file);

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "engine/prefs/awkward_texts.h"
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
 
 using ::engine::testing::AwkwardText;
 using ::engine::testing::AwkwardTexts;
-using ::engine::testing::TempFolder;
+using ::test_support::TempFolder;
 
 std::u16string Numbered(const char16_t* prefix, size_t number) {
   std::u16string text = prefix;
@@ -29,7 +29,7 @@ class PreferenceStoreTest : public ::testing::Test {
  protected:
   std::unique_ptr<PreferenceStore> Open() const { return PreferenceStore::Open(_file); }
 
-  TempFolder _folder;
+  TempFolder _folder{"prefs"};
   std::filesystem::path _file = _folder.Path() / "prefs.db";
 };
 

@@ -3,15 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <memory>
 
 #include "engine/core/log.h"
 #include "engine/prefs/preference_store.h"
 #include "game/progress/security.h"
 #include "game/shared/number_format.h"
+#include "support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -20,18 +18,8 @@ using ::testing::ElementsAre;
 
 class ScrambledPrefsTest : public ::testing::Test {
  protected:
-  ScrambledPrefsTest() {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');
-    _folder = std::filesystem::temp_directory_path() /
-              ("plunkfield_scrambled_" + std::to_string(::getpid()) + "_" + test);
-    std::filesystem::create_directories(_folder);
-    Reopen();
-  }
-  ~ScrambledPrefsTest() override {
-    store.reset();
-    std::filesystem::remove_all(_folder);
-  }
+  ScrambledPrefsTest() { Reopen(); }
+  ~ScrambledPrefsTest() override { store.reset(); }  // closed before its folder goes
 
   void Reopen() {
     store.reset();
@@ -49,7 +37,7 @@ class ScrambledPrefsTest : public ::testing::Test {
   std::unique_ptr<engine::PreferenceStore> store;
 
  private:
-  std::filesystem::path _folder;
+  test_support::TempFolder _folder{"scrambled"};
 };
 
 TEST_F(ScrambledPrefsTest, NeverWrittenKeysReadAsZeroQuietly) {

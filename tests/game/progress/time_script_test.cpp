@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -23,13 +22,15 @@
 #include "platform/android/bridge_fixture.h"
 #include "platform/http/http_date.h"
 #include "platform/http/http_error.h"
-#include "server/server_process.h"
+#include "support/server_process.h"
+#include "support/temp_folder.h"
 
 namespace game {
 namespace {
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
+using test_support::ServerProcess;
 
 constexpr double kHour = 3600;
 
@@ -38,10 +39,6 @@ constexpr double kHour = 3600;
 class TimeScriptTest : public BridgeFixture {
  protected:
   TimeScriptTest() {
-    _folder = std::filesystem::temp_directory_path() /
-              ("plunkfield_time_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(_folder);
     store = engine::PreferenceStore::Open(_folder / "prefs.db");
     runtime.SetService<engine::PreferenceStore>(store.get());
   }
@@ -49,12 +46,11 @@ class TimeScriptTest : public BridgeFixture {
     TimeScript::Configure({});
     runtime.SetService<engine::PreferenceStore>(nullptr);
     store.reset();
-    std::filesystem::remove_all(_folder);
   }
 
   void SetUp() override {
-    if (!server::ServerProcess::ProgramExists()) {
-      GTEST_SKIP() << server::ServerProcess::ProgramPath() << " is not built: build the plunkfield-server target";
+    if (!ServerProcess::ProgramExists()) {
+      GTEST_SKIP() << ServerProcess::ProgramPath() << " is not built: build the plunkfield-server target";
     }
     process.emplace();
     TimeScript::Configure({.url = process->Url("/"), .timeout = 2s});
@@ -70,11 +66,11 @@ class TimeScriptTest : public BridgeFixture {
   }
 
   std::unique_ptr<engine::PreferenceStore> store;
-  std::optional<server::ServerProcess> process;
+  std::optional<ServerProcess> process;
   TimeScript* clock = nullptr;
 
  private:
-  std::filesystem::path _folder;
+  test_support::TempFolder _folder{"time"};
 };
 
 TEST_F(TimeScriptTest, FirstCheckEverIsANewDayAndStoresTheHeaderAsReceived) {

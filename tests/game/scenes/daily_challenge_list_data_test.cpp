@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +10,7 @@
 #include "engine/app/build_info.h"
 #include "game/scenes/data/data_table.h"
 #include "game/scenes/data/scene_data_error.h"
+#include "support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -126,9 +125,8 @@ TEST(DailyChallengeListDataTest, SyntaxErrorNamesFileLineAndColumn) {
 }
 
 TEST(DailyChallengeListDataTest, MissingFileAndFolderAreNamed) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("plunkfield_daily_data_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const test_support::TempFolder temp("daily-data");
+  const std::filesystem::path& folder = temp.Path();
   const auto messageOf = [](const std::filesystem::path& file) -> std::string {
     try {
       ReadDailyChallenges(DataFile::Load(file).Root());
@@ -139,7 +137,6 @@ TEST(DailyChallengeListDataTest, MissingFileAndFolderAreNamed) {
   };
   EXPECT_EQ(messageOf(folder / "absent.toml"), (folder / "absent.toml").string() + ": cannot be opened");
   EXPECT_EQ(messageOf(folder), folder.string() + ": is a folder, not a data file");
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

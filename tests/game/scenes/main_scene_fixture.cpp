@@ -1,7 +1,5 @@
 #include "game/scenes/main_scene_fixture.h"
 
-#include <unistd.h>
-
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -14,15 +12,6 @@
 namespace game::testing {
 namespace {
 
-std::filesystem::path FreshFolder() {
-  static int serial = 0;
-  auto folder = std::filesystem::temp_directory_path() /
-                ("plunkfield-scenes-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
 constexpr int kMaxStartFrames = 60 * 10;
 
 std::unique_ptr<engine::Renderer> MakeRenderer(engine::Runtime& runtime, bool drawn) {
@@ -32,8 +21,7 @@ std::unique_ptr<engine::Renderer> MakeRenderer(engine::Runtime& runtime, bool dr
 }  // namespace
 
 MainSceneFixture::MainSceneFixture(bool drawn)
-    : folder(FreshFolder()),
-      facts(folder),
+    : facts(folder.Path()),
       prefs(engine::PreferenceStore::Open(folder / "prefs.sqlite")),
       renderer(MakeRenderer(runtime, drawn)),
       ui(runtime, renderer.get()),
@@ -48,7 +36,6 @@ MainSceneFixture::~MainSceneFixture() {
   runtime.Scenes().CloseAll();
   runtime.FlushDestroys();
   prefs.reset();
-  std::filesystem::remove_all(folder);
 }
 
 void MainSceneFixture::LoadMain() {

@@ -16,6 +16,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_system.h"
 #include "platform/net/multiplayer_service.h"
+#include "support/temp_folder.h"
 
 namespace game::testing {
 
@@ -41,7 +42,7 @@ class MainSceneFixture : public ::testing::Test {
   // Every object of the active scene named `name`.
   std::vector<engine::GameObject*> Named(const std::string& name);
 
-  std::filesystem::path folder;
+  test_support::TempFolder folder{"scenes"};
   engine::Runtime runtime{1};
   engine::AppFacts facts;
   std::unique_ptr<engine::PreferenceStore> prefs;

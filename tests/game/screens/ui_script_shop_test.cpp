@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -25,6 +23,7 @@
 #include "game/screens/ui_script.h"
 #include "platform/net/multiplayer_service.h"
 #include "platform/net/network_view.h"
+#include "support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -38,10 +37,6 @@ constexpr int32_t kKinds = static_cast<int32_t>(AvatarVariation::length);
 class UIScriptShopTest : public ::testing::Test {
  protected:
   UIScriptShopTest() {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');
-    _folder = std::filesystem::temp_directory_path() / ("plunkfield_shop_" + std::to_string(::getpid()) + "_" + test);
-    std::filesystem::remove_all(_folder);
     _store = engine::PreferenceStore::Open(_folder / "prefs.db");
     runtime.SetService<engine::PreferenceStore>(_store.get());
     for (int32_t i = 0; i < kKinds; ++i) pictures.push_back(engine::Sprite::Create(engine::Image(1 + i, 1)));
@@ -58,7 +53,6 @@ class UIScriptShopTest : public ::testing::Test {
   ~UIScriptShopTest() override {
     runtime.SetService<engine::PreferenceStore>(nullptr);
     _store.reset();
-    std::filesystem::remove_all(_folder);
   }
 
   // Builds the scene from `skins` and runs one frame, so every Start has run; owns and wears skin 0.
@@ -124,7 +118,7 @@ class UIScriptShopTest : public ::testing::Test {
   engine::GameObject* buyButton = nullptr;
 
  private:
-  std::filesystem::path _folder;
+  test_support::TempFolder _folder{"shop"};
   std::unique_ptr<engine::PreferenceStore> _store;
 };
 
