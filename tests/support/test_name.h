@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace test_support {
 
@@ -24,14 +25,21 @@ struct CaseName {
   }
 };
 
-// Names each case after its value as a stream prints it, for tables of plain numbers.
-struct ValueName {
+// Names each case of a table of plain numbers after the quantity and its value as a stream prints
+// it: ValueName("Scale") names 0.5 "Scale0_5" (a bare number would read as the case's index).
+class ValueName {
+ public:
+  explicit ValueName(std::string quantity) : _quantity(std::move(quantity)) {}
+
   template <class Value>
   std::string operator()(const ::testing::TestParamInfo<Value>& info) const {
     std::ostringstream text;
-    text << info.param;
+    text << _quantity << ' ' << info.param;
     return TestNameOf(text.str());
   }
+
+ private:
+  std::string _quantity;
 };
 
 }  // namespace test_support

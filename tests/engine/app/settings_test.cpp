@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace engine {
 namespace {
@@ -114,6 +115,7 @@ TEST_F(SettingsTest, EnvironmentBlockIgnoresForeignVariables) {
 }
 
 struct BadEnvironmentCase {
+  const char* name;
   const char* variable;
   const char* text;
 };
@@ -129,15 +131,17 @@ TEST_P(SettingsBadEnvironment, ThrowsNamingTheVariableAndChangesNothing) {
   EXPECT_EQ(settings.GetInt("net.time.port"), 80);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsBadEnvironment,
-                         ::testing::Values(BadEnvironmentCase{"PLUNKFIELD_AUDIO_ENABLED", "yes"},
-                                           BadEnvironmentCase{"PLUNKFIELD_AUDIO_ENABLED", "TRUE"},
-                                           BadEnvironmentCase{"PLUNKFIELD_SECURITY_XOR_KEY", "12a"},
-                                           BadEnvironmentCase{"PLUNKFIELD_SECURITY_XOR_KEY", "1.5"},
-                                           BadEnvironmentCase{"PLUNKFIELD_SECURITY_XOR_KEY", "99999999999999999999"},
-                                           BadEnvironmentCase{"PLUNKFIELD_SECURITY_XOR_KEY", ""},
-                                           BadEnvironmentCase{"PLUNKFIELD_AUDIO_VOLUME", "half"},
-                                           BadEnvironmentCase{"PLUNKFIELD_AUDIO_VOLUME", "0.5 "}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsBadEnvironment,
+    ::testing::Values(BadEnvironmentCase{"BooleanAsYes", "PLUNKFIELD_AUDIO_ENABLED", "yes"},
+                      BadEnvironmentCase{"BooleanInCapitals", "PLUNKFIELD_AUDIO_ENABLED", "TRUE"},
+                      BadEnvironmentCase{"IntegerWithALetter", "PLUNKFIELD_SECURITY_XOR_KEY", "12a"},
+                      BadEnvironmentCase{"IntegerWithAFraction", "PLUNKFIELD_SECURITY_XOR_KEY", "1.5"},
+                      BadEnvironmentCase{"IntegerTooLarge", "PLUNKFIELD_SECURITY_XOR_KEY", "99999999999999999999"},
+                      BadEnvironmentCase{"IntegerEmpty", "PLUNKFIELD_SECURITY_XOR_KEY", ""},
+                      BadEnvironmentCase{"NumberAsAWord", "PLUNKFIELD_AUDIO_VOLUME", "half"},
+                      BadEnvironmentCase{"NumberWithATrailingSpace", "PLUNKFIELD_AUDIO_VOLUME", "0.5 "}),
+    test_support::CaseName());
 
 TEST_F(SettingsTest, SecretValuesStayOutOfMessagesAndDescriptions) {
   settings.Define("account.pin", int64_t{1234}, "PIN", true);
@@ -185,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"IntegerForBoolean", "audio.enabled = 1\n", "'audio.enabled' must be a boolean"},
         BadFileCase{"StringForNumber", "audio.volume = \"loud\"\n", "'audio.volume' must be a number"},
         BadFileCase{"ArrayForString", "net.time.server = [\"a\"]\n", "'net.time.server' must be a string"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST_F(SettingsTest, SyntaxErrorNamesFileLineAndColumn) {
   const auto file = Write("audio.enabled = true\nsecurity.xor_key = = 3\n");
@@ -236,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         DefaultFileCase{"XdgRelative", {{"XDG_CONFIG_HOME", "cfg"}, {"HOME", "/home/p"}},
                         "/home/p/.config/plunkfield/config.toml"},
         DefaultFileCase{"HomeOnly", {{"HOME", "/home/p"}}, "/home/p/.config/plunkfield/config.toml"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST(DefaultSettingsFileErrors, NeitherVariableSet) {
   EXPECT_THROW(DefaultSettingsFile({}), SettingsError);

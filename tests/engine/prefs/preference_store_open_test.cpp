@@ -15,6 +15,7 @@
 
 #include "engine/prefs/preference_store.h"
 #include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace engine {
 namespace {
@@ -164,7 +165,7 @@ TEST_P(RejectedFileTest, GivesAnErrorNamingTheFileAndLeavesItsBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PreferenceStore, RejectedFileTest, ::testing::ValuesIn(RejectedFiles()),
-                         [](const ::testing::TestParamInfo<RejectedFile>& info) { return info.param.name; });
+                         test_support::CaseName());
 
 void ExpectOpenFails(const fs::path& file, const char* reason) {
   try {

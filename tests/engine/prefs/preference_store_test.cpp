@@ -9,6 +9,7 @@
 
 #include "engine/prefs/awkward_texts.h"
 #include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace engine {
 namespace {
@@ -52,7 +53,7 @@ TEST_P(AwkwardRoundTrip, ComesBackExactlyAsKeyAndAsValueAcrossReopen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PreferenceStore, AwkwardRoundTrip, ::testing::ValuesIn(AwkwardTexts()),
-                         [](const ::testing::TestParamInfo<AwkwardText>& info) { return info.param.name; });
+                         test_support::CaseName());
 
 // A truncating or lossy key encoding makes different keys share one entry.
 TEST_F(PreferenceStoreTest, AwkwardKeysStayDistinct) {

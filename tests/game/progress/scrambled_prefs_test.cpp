@@ -10,6 +10,7 @@
 #include "game/progress/security.h"
 #include "game/shared/number_format.h"
 #include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -96,31 +97,45 @@ TEST_P(ScrambledPrefsShortValue, ReadsAsDefaultWithOneWarningNamingTheKey) {
   EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'LastLogin' is unreadable; using 0"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, ScrambledPrefsShortValue, ::testing::Values(0, 1, 3, 47));
+INSTANTIATE_TEST_SUITE_P(Lengths, ScrambledPrefsShortValue, ::testing::Values(0, 1, 3, 47),
+                         test_support::ValueName("Length"));
 
-class ScrambledPrefsBadInt : public ScrambledPrefsTest, public ::testing::WithParamInterface<const char*> {};
+struct StoredText {
+  const char* name;
+  const char* text;
+};
+
+class ScrambledPrefsBadInt : public ScrambledPrefsTest, public ::testing::WithParamInterface<StoredText> {};
 
 TEST_P(ScrambledPrefsBadInt, ReadsAsZeroWithOneWarningNamingTheKey) {
-  ScrambledWrite(*store, "Goal10", GetParam());
+  ScrambledWrite(*store, "Goal10", GetParam().text);
   engine::LogCapture log;
   EXPECT_EQ(ScrambledReadInt(*store, "Goal10"), 0);
   EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'Goal10' is not a whole number; using 0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ScrambledPrefsBadInt,
-                         ::testing::Values("", "abc", "1.5", " 1", "+1", "2147483648", "-2147483649"));
+                         ::testing::Values(StoredText{"Empty", ""}, StoredText{"Letters", "abc"},
+                                           StoredText{"Fraction", "1.5"}, StoredText{"LeadingSpace", " 1"},
+                                           StoredText{"PlusSign", "+1"}, StoredText{"AboveInt32", "2147483648"},
+                                           StoredText{"BelowInt32", "-2147483649"}),
+                         test_support::CaseName());
 
-class ScrambledPrefsBadFloat : public ScrambledPrefsTest, public ::testing::WithParamInterface<const char*> {};
+class ScrambledPrefsBadFloat : public ScrambledPrefsTest, public ::testing::WithParamInterface<StoredText> {};
 
 TEST_P(ScrambledPrefsBadFloat, ReadsAsZeroWithOneWarningNamingTheKey) {
-  ScrambledWrite(*store, "Coin", GetParam());
+  ScrambledWrite(*store, "Coin", GetParam().text);
   engine::LogCapture log;
   EXPECT_EQ(ScrambledReadFloat(*store, "Coin"), 0.0f);
   EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'Coin' is not a number; using 0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ScrambledPrefsBadFloat,
-                         ::testing::Values("", "abc", "1,5", "NaN", "Infinity", "1E+39", "150 "));
+                         ::testing::Values(StoredText{"Empty", ""}, StoredText{"Letters", "abc"},
+                                           StoredText{"DecimalComma", "1,5"}, StoredText{"NaN", "NaN"},
+                                           StoredText{"Infinity", "Infinity"}, StoredText{"AboveFloat", "1E+39"},
+                                           StoredText{"TrailingSpace", "150 "}),
+                         test_support::CaseName());
 
 // Characters changed by hand but as many as before: unscrambles, then fails to parse.
 TEST_F(ScrambledPrefsTest, AlteredValueThatStillUnscramblesFailsOnlyTheParse) {

@@ -24,6 +24,7 @@
 #include "platform/http/http_error.h"
 #include "support/server_process.h"
 #include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -136,11 +137,16 @@ TEST_F(TimeScriptTest, UnreadableStoredLoginAnswersFalseAndIsKept) {
 }
 
 // The device's time zone must not move the turn of the day: both times are UTC readings.
-class TimeScriptZoneTest : public TimeScriptTest, public ::testing::WithParamInterface<const char*> {
+struct ZoneCase {
+  const char* name;
+  const char* zone;  // as TZ takes it
+};
+
+class TimeScriptZoneTest : public TimeScriptTest, public ::testing::WithParamInterface<ZoneCase> {
  protected:
   void SetUp() override {
     if (const char* zone = std::getenv("TZ")) _previousZone = zone;
-    setenv("TZ", GetParam(), 1);
+    setenv("TZ", GetParam().zone, 1);
     tzset();
     TimeScriptTest::SetUp();
   }
@@ -179,10 +185,10 @@ TEST_P(TimeScriptZoneTest, DayTurnsAfterTwentyFourHours) {
 }
 
 // POSIX zone strings count west as positive: "PLK+12" is 12 hours behind UTC, "PLK-14" 14 ahead.
-INSTANTIATE_TEST_SUITE_P(Zones, TimeScriptZoneTest, ::testing::Values("UTC0", "PLK+12", "PLK-14"),
-                         [](const auto& info) {
-                           return std::string(info.index == 0 ? "Utc" : info.index == 1 ? "Behind12" : "Ahead14");
-                         });
+INSTANTIATE_TEST_SUITE_P(Zones, TimeScriptZoneTest,
+                         ::testing::Values(ZoneCase{"Utc", "UTC0"}, ZoneCase{"Behind12", "PLK+12"},
+                                           ZoneCase{"Ahead14", "PLK-14"}),
+                         test_support::CaseName());
 
 class TimeScriptSceneTest : public RuntimeFixture {
  protected:
@@ -250,6 +256,7 @@ TEST_F(TimeSettingsTest, OverridesAreApplied) {
 }
 
 struct BadSetting {
+  const char* name;
   const char* variable;
   const char* value;
   const char* key;
@@ -271,12 +278,13 @@ TEST_P(TimeSettingsBadTest, IsRefusedNamingTheKeyAndKeepsTheConfiguration) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, TimeSettingsBadTest,
-    ::testing::Values(BadSetting{"PLUNKFIELD_TIME_SERVER_URL", "https://time.example/", "time.server_url"},
-                      BadSetting{"PLUNKFIELD_TIME_SERVER_URL", "time.example", "time.server_url"},
-                      BadSetting{"PLUNKFIELD_TIME_TIMEOUT_SECONDS", "0", "time.timeout_seconds"},
-                      BadSetting{"PLUNKFIELD_TIME_TIMEOUT_SECONDS", "-1", "time.timeout_seconds"},
-                      BadSetting{"PLUNKFIELD_TIME_TIMEOUT_SECONDS", "61", "time.timeout_seconds"},
-                      BadSetting{"PLUNKFIELD_TIME_TIMEOUT_SECONDS", "nan", "time.timeout_seconds"}));
+    ::testing::Values(BadSetting{"HttpsUrl", "PLUNKFIELD_TIME_SERVER_URL", "https://time.example/", "time.server_url"},
+                      BadSetting{"UrlWithoutScheme", "PLUNKFIELD_TIME_SERVER_URL", "time.example", "time.server_url"},
+                      BadSetting{"ZeroTimeout", "PLUNKFIELD_TIME_TIMEOUT_SECONDS", "0", "time.timeout_seconds"},
+                      BadSetting{"NegativeTimeout", "PLUNKFIELD_TIME_TIMEOUT_SECONDS", "-1", "time.timeout_seconds"},
+                      BadSetting{"TimeoutOverAMinute", "PLUNKFIELD_TIME_TIMEOUT_SECONDS", "61", "time.timeout_seconds"},
+                      BadSetting{"NanTimeout", "PLUNKFIELD_TIME_TIMEOUT_SECONDS", "nan", "time.timeout_seconds"}),
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "game/scenes/data/data_table.h"
 #include "game/scenes/data/scene_data_error.h"
 #include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "'challenges[0].bonus' is not a known key"},
         BadCase{"SecondEntryBad", std::string(kGoodEntry) + Entry("target = 10", "target = -2"),
                 "'challenges[1].target' must be an integer"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST(DailyChallengeListDataTest, SyntaxErrorNamesFileLineAndColumn) {
   EXPECT_THAT(ErrorOf(std::string(kGoodEntry) + "target = = 3\n"), StartsWith(std::string(kFile) + ":6:"));

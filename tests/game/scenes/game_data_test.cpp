@@ -9,6 +9,7 @@
 #include "game/scenes/data/game_data.h"
 #include "game/scenes/data/scene_data_error.h"
 #include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -63,7 +64,7 @@ TEST(GameDataTest, ShippedDataLoads) {
 }
 
 struct BadCase {
-  const char* label;
+  const char* name;
   const char* file;
   const char* find;
   const char* replace;
@@ -115,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NotATable", "ui.toml", "[colors]", "fonts = 3\n[colors]", "'fonts' must be a table", "[fonts]", "[fontz]"},
         BadCase{"UnknownPicture", "tutorial.toml", "picture = \"goal\"", "picture = \"penalty\"", "'pages[1].picture' must be one of"},
         BadCase{"PageWithoutText", "tutorial.toml", "text = \"Pick up", "txt = \"Pick up", "'pages[2].text' is missing"}),
-    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.label); });
+    test_support::CaseName());
 
 TEST(GameDataTest, MissingFileIsNamed) {
   DataFolder folder;

@@ -24,6 +24,7 @@
 #include "platform/net/multiplayer_service.h"
 #include "platform/net/network_view.h"
 #include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PagingCase{"LeftSkipsGreen", AvatarVariation::Blue_Ball, false, {3}, AvatarVariation::Yellow_Ball},
                       PagingCase{"RightSkipsAcrossTheWrap", AvatarVariation::Black_Ball, true, {7, 0}, AvatarVariation::Red_Ball},
                       PagingCase{"LeftSkipsAcrossTheWrap", AvatarVariation::Red_Ball, false, {0, 7}, AvatarVariation::Black_Ball}),
-    [](const ::testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST_F(UIScriptShopTest, PagingOntoAnOwnedSkinWearsItAndOntoALockedOneOnlyShowsIt) {
   Build();
