@@ -1,8 +1,5 @@
 #include "game_session.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <stdexcept>
 
 #include "engine/ui/ui_group.h"
@@ -11,15 +8,6 @@
 #include "game/app/game_settings.h"
 
 namespace scenario {
-namespace {
-
-std::filesystem::path FreshFolder() {
-  static std::atomic<int> counter{0};
-  return std::filesystem::temp_directory_path() /
-         ("plunkfield-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-}
-
-}  // namespace
 
 game::GameControllerScript& Controller() {
   game::GameControllerScript* controller = game::GameControllerScript::Instance();
@@ -29,21 +17,19 @@ game::GameControllerScript& Controller() {
 
 GameSession::GameSession(uint64_t seed, std::filesystem::path dataDir,
                          const std::map<std::string, std::string>& environment)
-    : _ownsDataDir(dataDir.empty()) {
+    : _ownDataDir(dataDir.empty() ? std::make_unique<test_support::TempFolder>("scenario") : nullptr) {
   engine::Settings settings;
   game::DefineGameSettings(settings);
   settings.LoadEnvironment(environment);
   _app = std::make_unique<game::App>(
-      game::AppOptions{.headless = true, .seed = seed, .dataDir = _ownsDataDir ? FreshFolder() : std::move(dataDir)},
+      game::AppOptions{.headless = true, .seed = seed, .dataDir = _ownDataDir ? _ownDataDir->Path() : std::move(dataDir)},
       std::move(settings));
   _app->Start();
   RunFrames(2);  // the load takes over at the end of the first frame; Start runs in the second
 }
 
 GameSession::~GameSession() {
-  const std::filesystem::path dataDir = _app->DataDir();
   _app.reset();
-  if (_ownsDataDir) std::filesystem::remove_all(dataDir);
 }
 
 void GameSession::RunFrames(int64_t count) {

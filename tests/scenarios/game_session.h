@@ -10,6 +10,7 @@
 #include "engine/app/engine_host.h"
 #include "engine/core/log.h"
 #include "game/app/app.h"
+#include "support/temp_folder.h"
 
 namespace game {
 class GameControllerScript;
@@ -46,7 +47,7 @@ class GameSession {
   bool IsShown(const std::string& objectName);
 
  private:
-  bool _ownsDataDir;
+  std::unique_ptr<test_support::TempFolder> _ownDataDir;  // when none was given; outlives the game
   engine::LogCapture _log;
   std::unique_ptr<game::App> _app;
 };

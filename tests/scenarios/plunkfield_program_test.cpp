@@ -10,7 +10,7 @@
 #include "engine/prefs/utf16_blob.h"
 #include "game/store/scrambled_prefs.h"
 #include "game/store/security.h"
-#include "platform/android/scratch_folder.h"
+#include "support/temp_folder.h"
 #include "scenarios/program_run.h"
 
 namespace {
@@ -54,7 +54,7 @@ class PlunkfieldProgramTest : public ::testing::Test {
     return file;
   }
 
-  platform::testing::ScratchFolder scratch;
+  test_support::TempFolder scratch{"program"};
 };
 
 // The shots folder is a file: the first shot ends the run as a failed script, once, instead of

@@ -27,14 +27,15 @@
 #include "game/scenes/data/game_data.h"
 #include "game/screens/player_avatar_script.h"
 #include "game_session.h"
-#include "platform/android/scratch_folder.h"
 #include "platform/android/toast_provider_object.h"
-#include "server/server_process.h"
+#include "support/server_process.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using scenario::Controller;
 using scenario::GameSession;
+using test_support::ServerProcess;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
@@ -120,8 +121,8 @@ std::filesystem::path CheapRedBallData(const std::filesystem::path& folder) {
 class ProgressScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!server::ServerProcess::ProgramExists()) {
-      GTEST_SKIP() << server::ServerProcess::ProgramPath() << " is not built: build the plunkfield-server target";
+    if (!ServerProcess::ProgramExists()) {
+      GTEST_SKIP() << ServerProcess::ProgramPath() << " is not built: build the plunkfield-server target";
     }
     _server.emplace();
     _environment = {{"PLUNKFIELD_TIME_SERVER_URL", _server->Url("/")}};
@@ -138,9 +139,9 @@ class ProgressScenario : public ::testing::Test {
   }
 
  private:
-  platform::testing::ScratchFolder _progress;
-  platform::testing::ScratchFolder _gameData;
-  std::optional<server::ServerProcess> _server;
+  test_support::TempFolder _progress{"scenario-progress"};
+  test_support::TempFolder _gameData{"scenario-data"};
+  std::optional<ServerProcess> _server;
   std::map<std::string, std::string> _environment;
 };
 

@@ -4,10 +4,12 @@
 #include <httplib.h>
 #include <sys/wait.h>
 
-#include "server/server_process.h"
+#include "support/server_process.h"
 
 namespace server {
 namespace {
+
+using test_support::ServerProcess;
 
 class ServerBinaryTest : public ::testing::TestWithParam<int> {
  protected:

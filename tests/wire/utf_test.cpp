@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_name.h"
+
 namespace wire {
 namespace {
 
@@ -38,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"FourByteLowest", "\xF0\x90\x80\x80", u"\U00010000"},
         Utf8Case{"Emoji", "x\xF0\x9F\x98\x80y", u"x\U0001F600y"},
         Utf8Case{"Highest", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 // Ill-formed text is refused by the check, and in conversion each maximal ill-formed part becomes
 // one U+FFFD and the text after it survives.
@@ -65,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"TruncatedBeforeAscii", "\xE2\x82" "a", u"\uFFFDa"},
         Utf8Case{"TruncatedFourByte", "\xF0\x9F\x98" "!", u"\uFFFD!"},
         Utf8Case{"LeadBeforeLead", "\xC3\xC3\xA9", u"\uFFFD\u00E9"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 struct Utf16Case {
   const char* name;
@@ -84,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         Utf16Case{"LowAlone", {0xDE00, u'b'}, "\xEF\xBF\xBD" "b"},
         Utf16Case{"HighThenHigh", {0xD83D, 0xD83D, 0xDE00}, "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
         Utf16Case{"LowThenHigh", {0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace wire

@@ -3,13 +3,14 @@
 #include <SDL.h>
 #include <gmock/gmock.h>
 
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <regex>
 
+#include "support/temp_folder.h"
+#include "support/test_name.h"
 #include "wire/build_info.h"
 
 namespace {
@@ -24,7 +25,7 @@ engine::EnvironmentLookup Fake(Environment values) {
 }
 
 struct FolderCase {
-  const char* label;
+  const char* name;
   Environment environment;
   const char* folder;
 };
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"home", {{"HOME", "/home/p"}}, "/home/p/.local/share/plunkfield"},
         FolderCase{"emptyXdg", {{"XDG_DATA_HOME", ""}, {"HOME", "/home/p"}}, "/home/p/.local/share/plunkfield"},
         FolderCase{"relativeXdg", {{"XDG_DATA_HOME", "data"}, {"HOME", "/home/p"}}, "/home/p/.local/share/plunkfield"}),
-    [](const auto& info) { return info.param.label; });
+    test_support::CaseName());
 
 TEST(DefaultDataFolderWithoutHome, AsksForADataDir) {
   try {
@@ -75,25 +76,31 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{"zh_CN.GB2312", "Chinese", "zh"}, LocaleCase{"ja_JP.eucJP", "Japanese", "ja"},
                       LocaleCase{"C", "Unknown", ""}, LocaleCase{"C.UTF-8", "Unknown", ""},
                       LocaleCase{"POSIX", "Unknown", ""}, LocaleCase{"", "Unknown", ""},
-                      LocaleCase{"xx_YY", "Unknown", ""}, LocaleCase{"english", "Unknown", ""}));
+                      LocaleCase{"xx_YY", "Unknown", ""}, LocaleCase{"english", "Unknown", ""}),
+    [](const ::testing::TestParamInfo<LocaleCase>& info) { return test_support::TestNameOf(info.param.locale); });
 
 struct PrecedenceCase {
-  Environment environment;
   const char* name;
+  Environment environment;
+  const char* language;
 };
 
 class LanguageOfEnvironment : public ::testing::TestWithParam<PrecedenceCase> {};
 
 TEST_P(LanguageOfEnvironment, TakesTheFirstSetOfLcAllLcMessagesLang) {
-  EXPECT_EQ(engine::LanguageOfEnvironment(Fake(GetParam().environment)).name, GetParam().name);
+  EXPECT_EQ(engine::LanguageOfEnvironment(Fake(GetParam().environment)).name, GetParam().language);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Variables, LanguageOfEnvironment,
-    ::testing::Values(PrecedenceCase{{{"LC_ALL", "it_IT"}, {"LC_MESSAGES", "es_ES"}, {"LANG", "fr_FR"}}, "Italian"},
-                      PrecedenceCase{{{"LC_ALL", ""}, {"LC_MESSAGES", "es_ES"}, {"LANG", "fr_FR"}}, "Spanish"},
-                      PrecedenceCase{{{"LANG", "fr_FR"}}, "French"},
-                      PrecedenceCase{{{"LC_ALL", "C"}, {"LANG", "fr_FR"}}, "Unknown"}, PrecedenceCase{{}, "Unknown"}));
+    ::testing::Values(
+        PrecedenceCase{"LcAllFirst", {{"LC_ALL", "it_IT"}, {"LC_MESSAGES", "es_ES"}, {"LANG", "fr_FR"}}, "Italian"},
+        PrecedenceCase{"EmptyLcAllPassedOver", {{"LC_ALL", ""}, {"LC_MESSAGES", "es_ES"}, {"LANG", "fr_FR"}},
+                       "Spanish"},
+        PrecedenceCase{"LangAlone", {{"LANG", "fr_FR"}}, "French"},
+        PrecedenceCase{"LcAllCHidesLang", {{"LC_ALL", "C"}, {"LANG", "fr_FR"}}, "Unknown"},
+        PrecedenceCase{"NoneSet", {}, "Unknown"}),
+    test_support::CaseName());
 
 class AppFactsTest : public ::testing::Test {
  protected:
@@ -153,19 +160,15 @@ namespace {
 // A scratch folder that is also the working folder while it lives, for relative data folders.
 class ResolveDataFolderTest : public ::testing::Test {
  protected:
-  ResolveDataFolderTest() : _before(std::filesystem::current_path()) {
-    _folder = std::filesystem::temp_directory_path() / ("plunkfield-data-folder-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(_folder);
-    _folder = std::filesystem::canonical(_folder);
+  ResolveDataFolderTest()
+      : _before(std::filesystem::current_path()), _folder(std::filesystem::canonical(_scratch.Path())) {
     std::filesystem::current_path(_folder);
   }
-  ~ResolveDataFolderTest() override {
-    std::filesystem::current_path(_before);
-    std::filesystem::remove_all(_folder);
-  }
+  ~ResolveDataFolderTest() override { std::filesystem::current_path(_before); }
   const std::filesystem::path& Folder() const { return _folder; }
 
  private:
+  test_support::TempFolder _scratch{"data-folder"};
   std::filesystem::path _before;
   std::filesystem::path _folder;
 };

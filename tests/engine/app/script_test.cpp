@@ -15,6 +15,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST(ScriptParseTest, TheLongestWaitIsAccepted) {
 class ScriptRunTest : public ::testing::Test {
  protected:
   ScriptRunTest()
-      : shots(std::filesystem::temp_directory_path() / ("plunkfield-shots-" + std::to_string(::getpid()))),
+      : shots(temp / "shots"),
         facts(shots),
         renderer(runtime, std::make_unique<engine::OffscreenBackend>()) {
     runtime.SetService<engine::AppFacts>(&facts);
@@ -137,13 +138,13 @@ class ScriptRunTest : public ::testing::Test {
     }
     scene.CreateObject("Square").AddComponent<engine::SpriteRenderer>(engine::Sprite::Create(red));
   }
-  ~ScriptRunTest() override { std::filesystem::remove_all(shots); }
 
   void RunUntilQuit(int limit) {
     for (int i = 0; i < limit && !facts.QuitRequested(); ++i) runtime.RunFrame(engine::GameTime::kFrameSeconds);
   }
 
-  std::filesystem::path shots;
+  test_support::TempFolder temp{"script"};
+  std::filesystem::path shots;  // not made yet: the runner makes it for its first shot
   engine::Runtime runtime;
   engine::AppFacts facts;
   engine::Renderer renderer;

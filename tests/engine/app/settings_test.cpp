@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <unistd.h>
+
+#include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace engine {
 namespace {
@@ -17,11 +19,6 @@ using ::testing::Not;
 class SettingsTest : public ::testing::Test {
  protected:
   SettingsTest() {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');
-    _folder = std::filesystem::temp_directory_path() /
-              ("plunkfield_settings_" + std::to_string(::getpid()) + "_" + test);
-    std::filesystem::create_directories(_folder);
     settings.Define("security.xor_key", int64_t{90}, "XOR key");
     settings.Define("security.pass_phrase", std::string("hunter2"), "Pass phrase", true);
     settings.Define("audio.enabled", true, "Play sounds");
@@ -29,7 +26,6 @@ class SettingsTest : public ::testing::Test {
     settings.Define("net.time.server", std::string("localhost"), "Time server host");
     settings.Define("net.time.port", int64_t{80}, "Time server port");
   }
-  ~SettingsTest() override { std::filesystem::remove_all(_folder); }
 
   std::filesystem::path Write(const std::string& text) {
     const auto file = _folder / "config.toml";
@@ -51,7 +47,7 @@ class SettingsTest : public ::testing::Test {
   Settings settings;
 
  private:
-  std::filesystem::path _folder;
+  test_support::TempFolder _folder{"settings"};
 };
 
 TEST_F(SettingsTest, DefaultsHoldUntilSomethingOverridesThem) {
@@ -119,6 +115,7 @@ TEST_F(SettingsTest, EnvironmentBlockIgnoresForeignVariables) {
 }
 
 struct BadEnvironmentCase {
+  const char* name;
   const char* variable;
   const char* text;
 };
@@ -136,15 +133,17 @@ TEST_P(SettingsBadEnvironment, ThrowsNamingTheVariableAndChangesNothing) {
   EXPECT_TRUE(settings == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsBadEnvironment,
-                         ::testing::Values(BadEnvironmentCase{"PLUNKFIELD_AUDIO_ENABLED", "yes"},
-                                           BadEnvironmentCase{"PLUNKFIELD_AUDIO_ENABLED", "TRUE"},
-                                           BadEnvironmentCase{"PLUNKFIELD_SECURITY_XOR_KEY", "12a"},
-                                           BadEnvironmentCase{"PLUNKFIELD_SECURITY_XOR_KEY", "1.5"},
-                                           BadEnvironmentCase{"PLUNKFIELD_SECURITY_XOR_KEY", "99999999999999999999"},
-                                           BadEnvironmentCase{"PLUNKFIELD_SECURITY_XOR_KEY", ""},
-                                           BadEnvironmentCase{"PLUNKFIELD_AUDIO_VOLUME", "half"},
-                                           BadEnvironmentCase{"PLUNKFIELD_AUDIO_VOLUME", "0.5 "}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsBadEnvironment,
+    ::testing::Values(BadEnvironmentCase{"BooleanAsYes", "PLUNKFIELD_AUDIO_ENABLED", "yes"},
+                      BadEnvironmentCase{"BooleanInCapitals", "PLUNKFIELD_AUDIO_ENABLED", "TRUE"},
+                      BadEnvironmentCase{"IntegerWithALetter", "PLUNKFIELD_SECURITY_XOR_KEY", "12a"},
+                      BadEnvironmentCase{"IntegerWithAFraction", "PLUNKFIELD_SECURITY_XOR_KEY", "1.5"},
+                      BadEnvironmentCase{"IntegerTooLarge", "PLUNKFIELD_SECURITY_XOR_KEY", "99999999999999999999"},
+                      BadEnvironmentCase{"IntegerEmpty", "PLUNKFIELD_SECURITY_XOR_KEY", ""},
+                      BadEnvironmentCase{"NumberAsAWord", "PLUNKFIELD_AUDIO_VOLUME", "half"},
+                      BadEnvironmentCase{"NumberWithATrailingSpace", "PLUNKFIELD_AUDIO_VOLUME", "0.5 "}),
+    test_support::CaseName());
 
 TEST_F(SettingsTest, SecretValuesStayOutOfMessagesAndDescriptions) {
   settings.Define("account.pin", int64_t{1234}, "PIN", true);
@@ -194,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"IntegerForBoolean", "audio.enabled = 1\n", "'audio.enabled' must be a boolean"},
         BadFileCase{"StringForNumber", "audio.volume = \"loud\"\n", "'audio.volume' must be a number"},
         BadFileCase{"ArrayForString", "net.time.server = [\"a\"]\n", "'net.time.server' must be a string"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST_F(SettingsTest, TextIsReadAsTheSourceItIsNamedAfter) {
   settings.LoadText("net.time.port = 8080\n", "inline.toml");
@@ -297,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
         DefaultFileCase{"XdgRelative", {{"XDG_CONFIG_HOME", "cfg"}, {"HOME", "/home/p"}},
                         "/home/p/.config/plunkfield/config.toml"},
         DefaultFileCase{"HomeOnly", {{"HOME", "/home/p"}}, "/home/p/.config/plunkfield/config.toml"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST(DefaultSettingsFileErrors, NeitherVariableSet) {
   EXPECT_THROW(DefaultSettingsFile({}), SettingsError);

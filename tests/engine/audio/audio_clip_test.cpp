@@ -4,10 +4,13 @@
 
 #include <limits>
 
+#include "support/test_name.h"
+
 namespace {
 using engine::AudioClip;
 
 struct LengthCase {
+  const char* name;
   int32_t channels;
   size_t samples;
   size_t frames;
@@ -26,8 +29,11 @@ TEST_P(AudioClipLength, IsFramesOverFrequency) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MonoAndStereo, AudioClipLength,
-                         ::testing::Values(LengthCase{1, 44100, 44100, 1.0}, LengthCase{2, 44100, 22050, 0.5},
-                                           LengthCase{1, 11025, 11025, 0.25}, LengthCase{2, 0, 0, 0.0}));
+                         ::testing::Values(LengthCase{"MonoSecond", 1, 44100, 44100, 1.0},
+                                           LengthCase{"StereoHalfSecond", 2, 44100, 22050, 0.5},
+                                           LengthCase{"MonoQuarterSecond", 1, 11025, 11025, 0.25},
+                                           LengthCase{"StereoEmpty", 2, 0, 0, 0.0}),
+                         test_support::CaseName());
 
 TEST(AudioClip, RejectsShapesItCannotPlay) {
   EXPECT_THROW(AudioClip("three", 3, std::vector<int16_t>(9)), std::invalid_argument);

@@ -7,6 +7,7 @@
 #include "audio_test_fixture.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/synth/referee_whistle.h"
+#include "support/test_name.h"
 #include "test_clips.h"
 
 namespace {
@@ -79,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(Clips, SoundCueLifetime,
                          ::testing::Values(ToneClip("thirty frames", 0.5), ToneClip("between frames", 0.51),
                                            ToneClip("stereo", 0.25, 2),
                                            engine::synth::RefereeWhistle(engine::synth::WhistleKind::Short)),
-                         [](const auto& info) { return "clip" + std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<AudioClipPtr>& info) {
+                           return test_support::TestNameOf(info.param->Name());
+                         });
 
 TEST_F(SoundCueTest, CuesAskedForTogetherEachGetTheirOwnObject) {
   GameObject& first = player.Play(ToneClip("goal 1", 0.2));

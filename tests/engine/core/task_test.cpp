@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "runtime_fixture.h"
+#include "support/test_name.h"
 
 using ::testing::ElementsAre;
 
@@ -273,6 +274,7 @@ TEST_F(TaskTest, ResumesFollowTheOrderTheWaitsBegan) {
 }
 
 struct StopCase {
+  const char* name;
   Wait victimWait;
   bool victimStartsInUpdate;  // else before the first frame, ahead of the frame's Update
 };
@@ -304,16 +306,18 @@ TEST_P(TaskStopTest, StoppedTaskNeverResumesWhereverItWaits) {
   EXPECT_FALSE(victim.Running());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllWaits, TaskStopTest,
-                         ::testing::Values(StopCase{Wait::NextFrame, false},
-                                           StopCase{Wait::NextFrame, true},
-                                           StopCase{Wait::ZeroSeconds, false},
-                                           StopCase{Wait::ZeroSeconds, true},
-                                           StopCase{Wait::ZeroRealSeconds, false},
-                                           StopCase{Wait::ZeroRealSeconds, true},
-                                           StopCase{Wait::DoneOperation, false},
-                                           StopCase{Wait::DoneOperation, true},
-                                           StopCase{Wait::EndOfFrame, false},
-                                           StopCase{Wait::EndOfFrame, true}));
+INSTANTIATE_TEST_SUITE_P(
+    AllWaits, TaskStopTest,
+    ::testing::Values(StopCase{"NextFrameStartedBeforeTheFrame", Wait::NextFrame, false},
+                      StopCase{"NextFrameStartedInUpdate", Wait::NextFrame, true},
+                      StopCase{"ZeroSecondsStartedBeforeTheFrame", Wait::ZeroSeconds, false},
+                      StopCase{"ZeroSecondsStartedInUpdate", Wait::ZeroSeconds, true},
+                      StopCase{"ZeroRealSecondsStartedBeforeTheFrame", Wait::ZeroRealSeconds, false},
+                      StopCase{"ZeroRealSecondsStartedInUpdate", Wait::ZeroRealSeconds, true},
+                      StopCase{"DoneOperationStartedBeforeTheFrame", Wait::DoneOperation, false},
+                      StopCase{"DoneOperationStartedInUpdate", Wait::DoneOperation, true},
+                      StopCase{"EndOfFrameStartedBeforeTheFrame", Wait::EndOfFrame, false},
+                      StopCase{"EndOfFrameStartedInUpdate", Wait::EndOfFrame, true}),
+    test_support::CaseName());
 
 }  // namespace

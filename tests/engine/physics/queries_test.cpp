@@ -2,6 +2,7 @@
 
 #include "engine/physics/layers.h"
 #include "physics_fixture.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(OverlapCase{"beside the diagonal box, inside its bounding box", true, {1, -1}, false},
                       OverlapCase{"on the diagonal box", true, {1, 1}, true},
                       OverlapCase{"at the circle's bounding-box corner", false, {0.9f, 0.9f}, false},
-                      OverlapCase{"touching the circle diagonally", false, {0.7f, 0.7f}, true}));
+                      OverlapCase{"touching the circle diagonally", false, {0.7f, 0.7f}, true}),
+    test_support::CaseName());
 
 TEST_F(QueriesTest, OverlapCircleIncludesTriggersAndHonoursTheLayerMask) {
   engine::GameObject& coin = Box("Coin", nullptr, {0, 0}, {1, 1}, true);

@@ -13,12 +13,12 @@
 #include <thread>
 
 #include "engine/prefs/preference_store.h"
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
 
-using ::engine::testing::TempFolder;
+using ::test_support::TempFolder;
 
 constexpr int kKills = 200;
 constexpr std::uint32_t kSeed = 0x5eed;
@@ -110,7 +110,7 @@ void CheckStore(const std::filesystem::path& file, int run, std::uint32_t report
 // kill; even runs time it from the first reported write, so it lands among writes even when a
 // loaded machine makes opening slow.
 TEST(PreferenceStoreCrash, KilledWriterNeverLosesAReportedWrite) {
-  TempFolder folder;
+  TempFolder folder{"prefs"};
   const std::filesystem::path file = folder.Path() / "prefs.db";
   std::mt19937 random(kSeed);
   std::uniform_int_distribution<int> delayUs(kShortestDelayUs, kLongestDelayUs);

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "engine/prefs/preference_store.h"
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace engine {
 namespace {
 
-using ::engine::testing::TempFolder;
+using ::test_support::TempFolder;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
 
@@ -63,7 +63,7 @@ ChildResult WriteBeyondFileSizeLimit(const std::filesystem::path& file) {
 }
 
 TEST(PreferenceStoreFailures, FailedWriteThrowsNamingTheFileAndTheStoreKeepsWorking) {
-  TempFolder folder;
+  TempFolder folder{"prefs"};
   const std::filesystem::path file = folder.Path() / "prefs.db";
   PreferenceStore::Open(file)->SetString(u"kept", u"before");
 
@@ -85,7 +85,7 @@ TEST(PreferenceStoreFailures, FailedWriteThrowsNamingTheFileAndTheStoreKeepsWork
 
 // Damage that appears under an open store must be reported, not read as "key absent".
 TEST(PreferenceStoreFailures, ReadOfPagesDamagedWhileOpenThrowsNamingTheFile) {
-  TempFolder folder;
+  TempFolder folder{"prefs"};
   const std::filesystem::path file = folder.Path() / "prefs.db";
   // Far more data than SQLite's page cache keeps, so reads must go back to the file.
   constexpr int kEntries = 160;

@@ -14,13 +14,14 @@
 #include <string>
 
 #include "engine/prefs/preference_store.h"
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-using ::engine::testing::TempFolder;
+using ::test_support::TempFolder;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
 
@@ -194,7 +195,7 @@ std::vector<RejectedFile> RejectedFiles() {
 class RejectedFileTest : public ::testing::TestWithParam<RejectedFile> {};
 
 TEST_P(RejectedFileTest, GivesAnErrorNamingTheFileAndLeavesItsBytes) {
-  TempFolder folder;
+  TempFolder folder{"prefs"};
   const fs::path file = folder.Path() / "prefs.db";
   GetParam().make(file);
   const auto before = FolderSnapshot(folder.Path());
@@ -210,7 +211,7 @@ TEST_P(RejectedFileTest, GivesAnErrorNamingTheFileAndLeavesItsBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PreferenceStore, RejectedFileTest, ::testing::ValuesIn(RejectedFiles()),
-                         [](const ::testing::TestParamInfo<RejectedFile>& info) { return info.param.name; });
+                         test_support::CaseName());
 
 void ExpectOpenFails(const fs::path& file, const char* reason) {
   try {
@@ -223,7 +224,7 @@ void ExpectOpenFails(const fs::path& file, const char* reason) {
 
 // A crash on the very first open can leave a zero-byte file; it is an empty database, not damage.
 TEST(PreferenceStoreOpen, ZeroByteFileBecomesAStore) {
-  TempFolder folder;
+  TempFolder folder{"prefs"};
   const fs::path file = folder.Path() / "prefs.db";
   WriteBytes(file, "");
   PreferenceStore::Open(file)->SetString(u"coins", u"3");
@@ -231,7 +232,7 @@ TEST(PreferenceStoreOpen, ZeroByteFileBecomesAStore) {
 }
 
 TEST(PreferenceStoreOpen, FolderInPlaceOfTheFileIsReportedAndKept) {
-  TempFolder folder;
+  TempFolder folder{"prefs"};
   const fs::path file = folder.Path() / "prefs.db";
   fs::create_directory(file);
   ExpectOpenFails(file, "cannot open");
@@ -240,7 +241,7 @@ TEST(PreferenceStoreOpen, FolderInPlaceOfTheFileIsReportedAndKept) {
 }
 
 TEST(PreferenceStoreOpen, FolderThatCannotBeMadeIsReported) {
-  TempFolder folder;
+  TempFolder folder{"prefs"};
   WriteBytes(folder.Path() / "data", "a file where the folder should be");
   ExpectOpenFails(folder.Path() / "data" / "prefs.db", "cannot create the folder");
 }
@@ -251,7 +252,7 @@ TEST_P(PermissionTest, FileWithoutAccessIsReportedAndKept) {
   if (geteuid() == 0) {
     GTEST_SKIP() << "permissions do not bind root";
   }
-  TempFolder folder;
+  TempFolder folder{"prefs"};
   const fs::path file = folder.Path() / "prefs.db";
   PreferenceStore::Open(file)->SetString(u"coins", u"3");
   const std::string before = ReadBytes(file);

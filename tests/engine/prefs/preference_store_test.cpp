@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "engine/prefs/awkward_texts.h"
-#include "engine/prefs/temp_folder.h"
+#include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace engine {
 namespace {
 
 using ::engine::testing::AwkwardText;
 using ::engine::testing::AwkwardTexts;
-using ::engine::testing::TempFolder;
+using ::test_support::TempFolder;
 
 std::u16string Numbered(const char16_t* prefix, size_t number) {
   std::u16string text = prefix;
@@ -29,7 +30,7 @@ class PreferenceStoreTest : public ::testing::Test {
  protected:
   std::unique_ptr<PreferenceStore> Open() const { return PreferenceStore::Open(_file); }
 
-  TempFolder _folder;
+  TempFolder _folder{"prefs"};
   std::filesystem::path _file = _folder.Path() / "prefs.db";
 };
 
@@ -52,7 +53,7 @@ TEST_P(AwkwardRoundTrip, ComesBackExactlyAsKeyAndAsValueAcrossReopen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PreferenceStore, AwkwardRoundTrip, ::testing::ValuesIn(AwkwardTexts()),
-                         [](const ::testing::TestParamInfo<AwkwardText>& info) { return info.param.name; });
+                         test_support::CaseName());
 
 // A truncating or lossy key encoding makes different keys share one entry.
 TEST_F(PreferenceStoreTest, AwkwardKeysStayDistinct) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "render_fixture.h"
+#include "support/test_name.h"
 
 using engine::Vec3;
 
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"zoomed up", {3, -2, -10}, 2.4f, 0, {270, 580, 10}, {3, -1.5f, 0}},
         // A camera turned a quarter left: the screen's right is the world's up.
         ScreenCase{"turned", {1, 1, 0}, 4.8f, 90, {370, 480, 0}, {1, 2, 0}}),
-    CaseName());
+    test_support::CaseName());
 
 TEST_F(RenderFixture, ScreenAndWorldRoundTrip) {
   engine::Camera& camera = AddCamera({-1.5f, 7.25f, -10});

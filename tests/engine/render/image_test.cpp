@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include <unistd.h>
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -19,9 +19,8 @@ using engine::Image;
 
 class ImageFiles : public ::testing::Test {
  protected:
-  ImageFiles() : folder(std::filesystem::temp_directory_path() / ("plunkfield_image_" + std::to_string(::getpid()))) {}
-  ~ImageFiles() override { std::filesystem::remove_all(folder); }
-  std::filesystem::path folder;
+  test_support::TempFolder temp{"image"};
+  std::filesystem::path folder = temp / "images";  // not made yet: saving makes it
 };
 
 Image Pattern() {

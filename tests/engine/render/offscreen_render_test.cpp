@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/render/render_layer.h"
 #include "render_fixture.h"
+#include "support/test_name.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Half-transparent white over the background: halfway between them.
                       TintCase{"half alpha", kWhite, {1, 1, 1, 0.5f}, Color::Lerp(RenderFixture::kBackground, kWhite, 0.5f)},
                       TintCase{"zero alpha", kWhite, {1, 1, 1, 0}, RenderFixture::kBackground}),
-    CaseName());
+    test_support::CaseName());
 
 struct OrderCase {
   const char* name;
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OffscreenSorting,
                                            OrderCase{"first lower", -1, 0, kGreen},
                                            OrderCase{"second negative", 0, -5, kRed},
                                            OrderCase{"equal nonzero", 7, 7, kGreen}),
-                         CaseName());
+                         test_support::CaseName());
 
 enum class Side { Right, Left, Top, Bottom };
 
@@ -160,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PoseCase{"turned right then mirrored", {0, 180, -90}, {1, 1, 1}, false, Side::Bottom},
                       PoseCase{"flipped then turned", {0, 0, 90}, {1, 1, 1}, true, Side::Bottom},
                       PoseCase{"stretched and turned", {0, 0, 90}, {1, 1.5f, 1}, false, Side::Top}),
-    CaseName());
+    test_support::CaseName());
 
 TEST_F(OffscreenRender, RotatedSpriteAtFortyFiveDegreesPutsTheMarkUpperRight) {
   AddCamera();

@@ -6,13 +6,12 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/core/runtime.h"
 #include "engine/render/demo/render_demo.h"
 #include "engine/render/offscreen_backend.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window_backend.h"
+#include "support/temp_folder.h"
 
 // The demo must look the same in a real window (OpenGL under Xvfb) as off-screen (software). The test
 // starts this very program again under xvfb-run to capture the window; that child run is the test
@@ -74,9 +73,7 @@ TEST(RenderDemoWindowChild, CapturesTheDemo) {
 
 TEST(RenderDemo, WindowMatchesOffscreen) {
   if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("plunkfield_demo_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const test_support::TempFolder folder("demo", test_support::TempFolder::Keep::IfTheTestFailed);
   const std::filesystem::path shot = folder / "window.png";
   const std::filesystem::path log = folder / "child.log";
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
@@ -103,5 +100,4 @@ TEST(RenderDemo, WindowMatchesOffscreen) {
     return backend.ReadPixels();
   }();
   EXPECT_GT(Compare(offscreen, blank).largeFraction, 0.5);
-  std::filesystem::remove_all(folder);
 }

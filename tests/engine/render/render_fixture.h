@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -48,18 +47,6 @@ class RenderFixture : public RuntimeFixture {
   engine::OffscreenBackend& Offscreen() { return dynamic_cast<engine::OffscreenBackend&>(renderer.Backend()); }
 
   engine::Renderer renderer{runtime, std::make_unique<engine::OffscreenBackend>()};
-};
-
-// Names parameterised cases after their `name` field, so test names stay readable and stable.
-struct CaseName {
-  template <class Param>
-  std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
-    std::string name = info.param.name;
-    for (char& c : name) {
-      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    }
-    return name;
-  }
 };
 
 // Channels within `tolerance` (0..255 steps) of `expected`, alpha ignored (captures are opaque).

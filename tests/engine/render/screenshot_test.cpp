@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "engine/core/log.h"
 #include "render_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 class Screenshots : public RenderFixture {
  protected:
-  Screenshots() : folder(std::filesystem::temp_directory_path() / ("plunkfield_shots_" + std::to_string(::getpid()))) {
+  Screenshots() {
     AddCamera();
     AddSprite(SolidSprite(64, 32, engine::Color{0.9f, 0.6f, 0.1f, 1}), {1, 2});
     AddSprite(SolidSprite(30, 90, engine::Color{0.1f, 0.5f, 0.9f, 0.5f}), {1.2f, 2}).GetTransform().SetLocalEulerAngles({0, 0, 30});
   }
-  ~Screenshots() override { std::filesystem::remove_all(folder); }
-  std::filesystem::path folder;
+
+  test_support::TempFolder temp{"shots"};
+  std::filesystem::path folder = temp / "shots";  // not made yet: saving a shot makes it
 };
 
 }  // namespace

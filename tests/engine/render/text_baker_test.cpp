@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace {
 
 using engine::Color;
@@ -154,7 +156,8 @@ TEST_F(TextBakerTest, FontFilesCanBeSwapped) {
 
 TEST_F(TextBakerTest, UnreadableFontFileIsNamed) {
   // A file that exists but is no font fails when first used, naming the file.
-  const std::string notAFont = (std::filesystem::temp_directory_path() / "plunkfield_not_a_font.ttf").string();
+  const test_support::TempFolder folder("fonts");
+  const std::string notAFont = (folder / "not_a_font.ttf").string();
   std::ofstream(notAFont) << "not a font";
   baker.SetFontFiles(notAFont, notAFont);
   try {
@@ -163,5 +166,4 @@ TEST_F(TextBakerTest, UnreadableFontFileIsNamed) {
   } catch (const std::runtime_error& error) {
     EXPECT_NE(std::string(error.what()).find(notAFont), std::string::npos) << error.what();
   }
-  std::filesystem::remove(notAFont);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_name.h"
+
 namespace game {
 namespace {
 
@@ -113,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1.5f},
         PlanCase{"in the air it comes down on a land rather than past the last row",
                  FallingAt(0, -9, {Land(-3, -1, -12)}), -3, -1}),
-    [](const ::testing::TestParamInfo<PlanCase>& info) { return "Case" + std::to_string(info.index); });
+    test_support::CaseName());
 
 // Coming down on the middle of this land would touch what stands there.
 TEST(PlanTargetTest, InTheAirItKeepsClearOfWhatEndsOrFreezesTheGame) {
@@ -154,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SteerCase{"drifting past the target steers back", 1, -1, 1, engine::KeyCode::D},
                       SteerCase{"already at a fair speed towards a far target coasts", 0, 3.5f, 5,
                                 engine::KeyCode::None}),
-    [](const ::testing::TestParamInfo<SteerCase>& info) { return "Case" + std::to_string(info.index); });
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace game

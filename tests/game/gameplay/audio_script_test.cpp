@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/gameplay/gameplay_fixture.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -42,7 +43,8 @@ TEST_P(CueLifetimeTest, ACueObjectLivesExactlyItsClipsRealLength) {
   EXPECT_EQ(Cues(audio), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeScales, CueLifetimeTest, ::testing::Values(0.5f, 1.0f, 2.0f));
+INSTANTIATE_TEST_SUITE_P(TimeScales, CueLifetimeTest, ::testing::Values(0.5f, 1.0f, 2.0f),
+                         test_support::ValueName("Scale"));
 
 TEST_F(AudioScriptTest, ASecondSoundPlayerDestroysItsWholeObject) {
   AudioScript& first = Audio();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/gameplay/gameplay_fixture.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -10,6 +11,7 @@ namespace {
 using testing::GameplayFixture;
 
 struct BackdropCase {
+  const char* name;
   float range;
   engine::Vec2 cameraMove;
   engine::Vec2 backdropMove;
@@ -40,8 +42,10 @@ TEST_P(BgScriptTest, TheBackdropMovesAgainstTheCamera) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BgScriptTest,
-                         ::testing::Values(BackdropCase{2, {3, 4}, {-3, -2}}, BackdropCase{4, {2, 2}, {-1, -0.5f}},
-                                           BackdropCase{1, {-1, 1}, {2, -1}}));
+                         ::testing::Values(BackdropCase{"Range2CameraUpRight", 2, {3, 4}, {-3, -2}},
+                                           BackdropCase{"Range4CameraUpRight", 4, {2, 2}, {-1, -0.5f}},
+                                           BackdropCase{"Range1CameraUpLeft", 1, {-1, 1}, {2, -1}}),
+                         test_support::CaseName());
 
 TEST_F(BgScriptTest, WithTheCameraAtItsStartTheBackdropStandsAtTheOrigin) {
   MainCamera({4, 6, -10});

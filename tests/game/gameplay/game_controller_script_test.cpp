@@ -16,6 +16,7 @@
 #include "game/store/scrambled_prefs.h"
 #include "game/screens/ui_script.h"
 #include "game/shared/number_format.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -74,6 +75,7 @@ class GameControllerTest : public GameplayFixture {
 };
 
 struct RampCase {
+  const char* name;
   float progress;
   float speed;
 };
@@ -91,9 +93,15 @@ TEST_P(SpeedRampTest, FirstStepMovesTheRowsAtTheRampSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpeedRampTest,
-                         ::testing::Values(RampCase{0, 0}, RampCase{0.5f, 0.7294f}, RampCase{0.999f, 1.3404f},
-                                           RampCase{1.0f, 0.5f}, RampCase{2.0f, 1.0f}, RampCase{2.999f, 2.3404f},
-                                           RampCase{3.0f, 1.5f}, RampCase{3.25f, 1.8724f}));
+                         ::testing::Values(RampCase{"AtTheStart", 0, 0},
+                                           RampCase{"HalfwayThroughTheFirstCycle", 0.5f, 0.7294f},
+                                           RampCase{"EndOfTheFirstCycle", 0.999f, 1.3404f},
+                                           RampCase{"StartOfTheSecondCycle", 1.0f, 0.5f},
+                                           RampCase{"StartOfTheThirdCycle", 2.0f, 1.0f},
+                                           RampCase{"EndOfTheThirdCycle", 2.999f, 2.3404f},
+                                           RampCase{"StartOfTheFourthCycle", 3.0f, 1.5f},
+                                           RampCase{"AtTheCap", 3.25f, 1.8724f}),
+                         test_support::CaseName());
 
 TEST_F(GameControllerTest, RampClimbsOneStepPerFrameAndStopsAtTheCap) {
   GameControllerScript& controller = ControllerWithRow(3.2f);
@@ -157,6 +165,7 @@ TEST_F(GameControllerTest, RowsStandTwoUnitsApartBelowTheStartHeight) {
 }
 
 struct HighScoreCase {
+  const char* name;
   int stored;
   int score;
   int expectedStored;
@@ -180,11 +189,15 @@ TEST_P(HighScoreTest, OnlyAStrictlyHigherScoreReplacesTheStoredOneWithACheer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HighScoreTest,
-                         ::testing::Values(HighScoreCase{5, 6, 6, true}, HighScoreCase{5, 5, 5, false},
-                                           HighScoreCase{5, 4, 5, false}, HighScoreCase{0, 0, 0, false},
-                                           HighScoreCase{0, 1, 1, true}));
+                         ::testing::Values(HighScoreCase{"BeatenByOne", 5, 6, 6, true},
+                                           HighScoreCase{"Equalled", 5, 5, 5, false},
+                                           HighScoreCase{"MissedByOne", 5, 4, 5, false},
+                                           HighScoreCase{"NothingOnNothing", 0, 0, 0, false},
+                                           HighScoreCase{"FirstGoalOnNothing", 0, 1, 1, true}),
+                         test_support::CaseName());
 
 struct WalletCase {
+  const char* name;
   float wallet;
   int coins;
   const char* afterGame;
@@ -206,10 +219,14 @@ TEST_P(WalletTest, GameOverPaysTheCoinsOnceAndTheDoubleOfferOnceMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WalletTest,
-                         ::testing::Values(WalletCase{0, 0, "0", "0"}, WalletCase{10, 3, "13", "16"},
-                                           WalletCase{250, 7, "257", "264"}, WalletCase{0, 1, "1", "2"}));
+                         ::testing::Values(WalletCase{"NothingOntoNothing", 0, 0, "0", "0"},
+                                           WalletCase{"ThreeOntoTen", 10, 3, "13", "16"},
+                                           WalletCase{"SevenOnto250", 250, 7, "257", "264"},
+                                           WalletCase{"OneOntoNothing", 0, 1, "1", "2"}),
+                         test_support::CaseName());
 
 struct ChallengeCase {
+  const char* name;
   int goals;
   int framesPlayed;
   int seconds;  // whole seconds of real time completed
@@ -238,8 +255,11 @@ TEST_P(ChallengeProgressTest, AGameReportsOneGameItsGoalsAndItsWholeSecondsPlaye
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ChallengeProgressTest,
-                         ::testing::Values(ChallengeCase{0, 0, 0}, ChallengeCase{3, 59, 0}, ChallengeCase{2, 60, 1},
-                                           ChallengeCase{1, 150, 2}));
+                         ::testing::Values(ChallengeCase{"NoTimeNoGoals", 0, 0, 0},
+                                           ChallengeCase{"JustUnderASecond", 3, 59, 0},
+                                           ChallengeCase{"OneSecond", 2, 60, 1},
+                                           ChallengeCase{"TwoAndAHalfSeconds", 1, 150, 2}),
+                         test_support::CaseName());
 
 TEST_F(GameControllerTest, GameOverStopsSteeringAndShowsTheMenuWhoseDoubleOfferWorksOnce) {
   UIScript::SceneData screens;

@@ -1,7 +1,5 @@
 #include "game/gameplay/gameplay_fixture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "engine/audio/audio_source.h"
@@ -35,19 +33,7 @@ std::unique_ptr<engine::NullAudioBackend> NewBackend(engine::NullAudioBackend*& 
 
 }  // namespace
 
-TempStore::TempStore() {
-  std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::replace(test.begin(), test.end(), '/', '_');
-  _folder = std::filesystem::temp_directory_path() / ("plunkfield_gameplay_" + std::to_string(::getpid()) + "_" + test);
-  std::filesystem::remove_all(_folder);
-  std::filesystem::create_directories(_folder);
-  _store = engine::PreferenceStore::Open(_folder / "prefs.db");
-}
-
-TempStore::~TempStore() {
-  _store.reset();
-  std::filesystem::remove_all(_folder);
-}
+TempStore::TempStore() : _store(engine::PreferenceStore::Open(_folder / "prefs.db")) {}
 
 GameplayFixture::GameplayFixture()
     : scene(runtime.Scenes().CreateScene("Main")), _audio(runtime, NewBackend(_backend)) {

@@ -21,6 +21,7 @@
 #include "game/gameplay/lands_script.h"
 #include "game/gameplay/player_script.h"
 #include "platform/net/multiplayer_service.h"
+#include "support/temp_folder.h"
 
 namespace game::testing {
 
@@ -28,13 +29,10 @@ namespace game::testing {
 class TempStore {
  public:
   TempStore();
-  ~TempStore();
-  TempStore(const TempStore&) = delete;
-  TempStore& operator=(const TempStore&) = delete;
   engine::PreferenceStore& Store() { return *_store; }
 
  private:
-  std::filesystem::path _folder;
+  test_support::TempFolder _folder{"gameplay"};  // before the store, which must close first
   std::unique_ptr<engine::PreferenceStore> _store;
 };
 

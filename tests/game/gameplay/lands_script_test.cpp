@@ -7,6 +7,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/gameplay_fixture.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -157,6 +158,7 @@ TEST_F(LandsTest, ALayoutOfTheWrongLengthIsDroppedWithAMessage) {
 }
 
 struct RecycleCase {
+  const char* name;
   float height;
   bool recycled;
 };
@@ -175,8 +177,10 @@ TEST_P(RecycleTest, ARowAtOrPastTheTopJumpsToTheSpawnHeightWithANewLayout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TopAt14, RecycleTest,
-                         ::testing::Values(RecycleCase{13.99f, false}, RecycleCase{14, true}, RecycleCase{15, true},
-                                           RecycleCase{-14, false}));
+                         ::testing::Values(RecycleCase{"JustBelowTheTop", 13.99f, false},
+                                           RecycleCase{"AtTheTop", 14, true}, RecycleCase{"PastTheTop", 15, true},
+                                           RecycleCase{"AtTheSpawnHeight", -14, false}),
+                         test_support::CaseName());
 
 TEST_F(LandsTest, ARowRisesAtItsSpeed) {
   LandsScript::SceneData data = Still();
@@ -187,6 +191,7 @@ TEST_F(LandsTest, ARowRisesAtItsSpeed) {
 }
 
 struct FacingCase {
+  const char* name;
   float ballX;
   float angle;
 };
@@ -202,7 +207,9 @@ TEST_P(GoalFacingTest, AShownGoalTurnsTowardsTheBall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GoalAtFour, GoalFacingTest,
-                         ::testing::Values(FacingCase{3, 0}, FacingCase{4, 0}, FacingCase{5, 180}));
+                         ::testing::Values(FacingCase{"BallToTheLeft", 3, 0}, FacingCase{"BallInLine", 4, 0},
+                                           FacingCase{"BallToTheRight", 5, 180}),
+                         test_support::CaseName());
 
 // Statistical: the spacing of neighbouring shown lands gives each land's draw back.
 TEST_F(LandsTest, SpacingNeverFallsInsideTheExcludedBand) {

@@ -13,6 +13,7 @@
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/gameplay_fixture.h"
 #include "platform/net/network_view.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -184,6 +185,7 @@ TEST_F(PlayerTest, TheOtherPlayersBallHidesWhatItTakesButCountsNothingHere) {
 }
 
 struct SpikeCase {
+  const char* name;
   const char* tag;
   bool godMode;
   GameStatus status;
@@ -213,13 +215,15 @@ TEST_P(SpikeTest, OnlyASpikeDuringPlayWithoutGodModeEndsTheGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpikeTest,
-                         ::testing::Values(SpikeCase{"Spike", false, GameStatus::Play, true},
-                                           SpikeCase{"Spike", true, GameStatus::Play, false},
-                                           SpikeCase{"Spike", false, GameStatus::Start, false},
-                                           SpikeCase{"Spike", false, GameStatus::GameOver, false},
-                                           SpikeCase{"Land", false, GameStatus::Play, false}));
+                         ::testing::Values(SpikeCase{"SpikeInPlay", "Spike", false, GameStatus::Play, true},
+                                           SpikeCase{"SpikeInGodMode", "Spike", true, GameStatus::Play, false},
+                                           SpikeCase{"SpikeBeforePlay", "Spike", false, GameStatus::Start, false},
+                                           SpikeCase{"SpikeAfterGameOver", "Spike", false, GameStatus::GameOver, false},
+                                           SpikeCase{"LandInPlay", "Land", false, GameStatus::Play, false}),
+                         test_support::CaseName());
 
 struct HandBallCase {
+  const char* name;
   engine::Vec2 ball;
   engine::Vec2 touch;  // screen pixels; (270, 480) is the middle of the 540 x 960 view
   bool card;
@@ -242,12 +246,12 @@ TEST_P(HandBallTest, ATouchThatBeganCountsWhenItsRayMeetsTheBallFirst) {
 
 // 96 pixels make one world unit; the camera stands on the ball.
 INSTANTIATE_TEST_SUITE_P(Table, HandBallTest,
-                         ::testing::Values(HandBallCase{{0, 0}, {270, 480}, true},   // on the ball
-                                           HandBallCase{{0, 0}, {222, 384}, true},   // beside: the ray runs into it
-                                           HandBallCase{{0, 0}, {366, 576}, false},  // beside: the ray runs away
-                                           HandBallCase{{0, 0}, {366, 384}, false},  // below right
-                                           HandBallCase{{3, -2}, {222, 384}, true}   // off the origin too
-                                           ));
+                         ::testing::Values(HandBallCase{"OnTheBall", {0, 0}, {270, 480}, true},
+                                           HandBallCase{"BesideRayRunsIntoIt", {0, 0}, {222, 384}, true},
+                                           HandBallCase{"BesideRayRunsAway", {0, 0}, {366, 576}, false},
+                                           HandBallCase{"BelowRight", {0, 0}, {366, 384}, false},
+                                           HandBallCase{"BallOffTheOrigin", {3, -2}, {222, 384}, true}),
+                         test_support::CaseName());
 
 TEST_F(PlayerTest, KeysSteerBothWaysInOneStepWhenBothAreHeld) {
   Ball({0, 0}, {}, true);
@@ -308,7 +312,10 @@ TEST_P(LandingTest, LandingBouncesAndRaisesDustOnlyOnALand) {
   EXPECT_EQ(PlayedCount("goDown"), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LandingTest, ::testing::Values(LandingCase{"Land", 1}, LandingCase{"Untagged", 0}));
+INSTANTIATE_TEST_SUITE_P(Table, LandingTest, ::testing::Values(LandingCase{"Land", 1}, LandingCase{"Untagged", 0}),
+                         [](const ::testing::TestParamInfo<LandingCase>& info) {
+                           return test_support::TestNameOf(info.param.groundTag);
+                         });
 
 }  // namespace
 }  // namespace game

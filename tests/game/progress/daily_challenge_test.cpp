@@ -4,9 +4,7 @@
 
 #include <httplib.h>
 #include <spdlog/fmt/fmt.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <memory>
@@ -23,6 +21,7 @@
 #include "game/store/scrambled_prefs.h"
 #include "game/store/security.h"
 #include "game/progress/time_script.h"
+#include "support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -32,18 +31,8 @@ using Type = DailyChallengeType;
 // A preference store in a fresh temporary folder, removed with it.
 class DailyChallengeTest : public ::testing::Test {
  protected:
-  DailyChallengeTest() {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');
-    _folder = std::filesystem::temp_directory_path() / ("plunkfield_daily_" + std::to_string(::getpid()) + "_" + test);
-    std::filesystem::remove_all(_folder);
-    std::filesystem::create_directories(_folder);
-    store = engine::PreferenceStore::Open(_folder / "prefs.db");
-  }
-  ~DailyChallengeTest() override {
-    store.reset();
-    std::filesystem::remove_all(_folder);
-  }
+  DailyChallengeTest() { store = engine::PreferenceStore::Open(_folder / "prefs.db"); }
+  ~DailyChallengeTest() override { store.reset(); }  // closed before its folder goes
 
   DailyChallenge Bound(Type type, int32_t target) {
     DailyChallenge challenge("text", type, target, 10);
@@ -54,7 +43,7 @@ class DailyChallengeTest : public ::testing::Test {
   std::unique_ptr<engine::PreferenceStore> store;
 
  private:
-  std::filesystem::path _folder;
+  test_support::TempFolder _folder{"daily"};
 };
 
 TEST_F(DailyChallengeTest, KindNamesAreTheStoredKeyPrefixes) {

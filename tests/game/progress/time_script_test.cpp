@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -25,13 +24,16 @@
 #include "platform/http/http_error.h"
 #include "platform/net/client_state.h"
 #include "platform/net/multiplayer_service.h"
-#include "server/server_process.h"
+#include "support/server_process.h"
+#include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
+using test_support::ServerProcess;
 
 constexpr double kHour = 3600;
 using Found = TimeScript::LoginCheck;
@@ -41,10 +43,6 @@ using Found = TimeScript::LoginCheck;
 class TimeScriptTest : public BridgeFixture {
  protected:
   TimeScriptTest() {
-    _folder = std::filesystem::temp_directory_path() /
-              ("plunkfield_time_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(_folder);
     store = engine::PreferenceStore::Open(_folder / "prefs.db");
     runtime.SetService<engine::PreferenceStore>(store.get());
   }
@@ -52,12 +50,11 @@ class TimeScriptTest : public BridgeFixture {
     TimeScript::Configure({});
     runtime.SetService<engine::PreferenceStore>(nullptr);
     store.reset();
-    std::filesystem::remove_all(_folder);
   }
 
   void SetUp() override {
-    if (!server::ServerProcess::ProgramExists()) {
-      GTEST_SKIP() << server::ServerProcess::ProgramPath() << " is not built: build the plunkfield-server target";
+    if (!ServerProcess::ProgramExists()) {
+      GTEST_SKIP() << ServerProcess::ProgramPath() << " is not built: build the plunkfield-server target";
     }
     process.emplace();
     TimeScript::Configure({.url = process->Url("/"), .timeout = 2s});
@@ -73,11 +70,11 @@ class TimeScriptTest : public BridgeFixture {
   }
 
   std::unique_ptr<engine::PreferenceStore> store;
-  std::optional<server::ServerProcess> process;
+  std::optional<ServerProcess> process;
   TimeScript* clock = nullptr;
 
  private:
-  std::filesystem::path _folder;
+  test_support::TempFolder _folder{"time"};
 };
 
 TEST_F(TimeScriptTest, FirstCheckEverIsTheFirstLoginAndStoresTheHeaderAsReceived) {
@@ -151,11 +148,16 @@ TEST_F(TimeScriptTest, UnreadableStoredLoginCountsAsNoLoginAndIsReplacedSoDaysTu
 }
 
 // The device's time zone must not move the turn of the day: both times are UTC readings.
-class TimeScriptZoneTest : public TimeScriptTest, public ::testing::WithParamInterface<const char*> {
+struct ZoneCase {
+  const char* name;
+  const char* zone;  // as TZ takes it
+};
+
+class TimeScriptZoneTest : public TimeScriptTest, public ::testing::WithParamInterface<ZoneCase> {
  protected:
   void SetUp() override {
     if (const char* zone = std::getenv("TZ")) _previousZone = zone;
-    setenv("TZ", GetParam(), 1);
+    setenv("TZ", GetParam().zone, 1);
     tzset();
     TimeScriptTest::SetUp();
   }
@@ -194,10 +196,10 @@ TEST_P(TimeScriptZoneTest, DayTurnsAfterTwentyFourHours) {
 }
 
 // POSIX zone strings count west as positive: "PLK+12" is 12 hours behind UTC, "PLK-14" 14 ahead.
-INSTANTIATE_TEST_SUITE_P(Zones, TimeScriptZoneTest, ::testing::Values("UTC0", "PLK+12", "PLK-14"),
-                         [](const auto& info) {
-                           return std::string(info.index == 0 ? "Utc" : info.index == 1 ? "Behind12" : "Ahead14");
-                         });
+INSTANTIATE_TEST_SUITE_P(Zones, TimeScriptZoneTest,
+                         ::testing::Values(ZoneCase{"Utc", "UTC0"}, ZoneCase{"Behind12", "PLK+12"},
+                                           ZoneCase{"Ahead14", "PLK-14"}),
+                         test_support::CaseName());
 
 class TimeScriptSceneTest : public RuntimeFixture {
  protected:
@@ -276,6 +278,7 @@ TEST_F(TimeSettingsTest, OverridesAreApplied) {
 }
 
 struct BadSetting {
+  const char* name;
   const char* variable;
   const char* value;
   const char* key;
@@ -297,12 +300,13 @@ TEST_P(TimeSettingsBadTest, IsRefusedNamingTheKeyAndKeepsTheConfiguration) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, TimeSettingsBadTest,
-    ::testing::Values(BadSetting{"PLUNKFIELD_TIME_SERVER_URL", "https://time.example/", "time.server_url"},
-                      BadSetting{"PLUNKFIELD_TIME_SERVER_URL", "time.example", "time.server_url"},
-                      BadSetting{"PLUNKFIELD_TIME_TIMEOUT_SECONDS", "0", "time.timeout_seconds"},
-                      BadSetting{"PLUNKFIELD_TIME_TIMEOUT_SECONDS", "-1", "time.timeout_seconds"},
-                      BadSetting{"PLUNKFIELD_TIME_TIMEOUT_SECONDS", "61", "time.timeout_seconds"},
-                      BadSetting{"PLUNKFIELD_TIME_TIMEOUT_SECONDS", "nan", "time.timeout_seconds"}));
+    ::testing::Values(BadSetting{"HttpsUrl", "PLUNKFIELD_TIME_SERVER_URL", "https://time.example/", "time.server_url"},
+                      BadSetting{"UrlWithoutScheme", "PLUNKFIELD_TIME_SERVER_URL", "time.example", "time.server_url"},
+                      BadSetting{"ZeroTimeout", "PLUNKFIELD_TIME_TIMEOUT_SECONDS", "0", "time.timeout_seconds"},
+                      BadSetting{"NegativeTimeout", "PLUNKFIELD_TIME_TIMEOUT_SECONDS", "-1", "time.timeout_seconds"},
+                      BadSetting{"TimeoutOverAMinute", "PLUNKFIELD_TIME_TIMEOUT_SECONDS", "61", "time.timeout_seconds"},
+                      BadSetting{"NanTimeout", "PLUNKFIELD_TIME_TIMEOUT_SECONDS", "nan", "time.timeout_seconds"}),
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace game

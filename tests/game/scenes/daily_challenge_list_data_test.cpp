@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +10,8 @@
 #include "wire/build_info.h"
 #include "game/scenes/data/data_table.h"
 #include "game/scenes/data/scene_data_error.h"
+#include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -119,16 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "'challenges[0].bonus' is not a known key"},
         BadCase{"SecondEntryBad", std::string(kGoodEntry) + Entry("target = 10", "target = -2"),
                 "'challenges[1].target' must be an integer"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST(DailyChallengeListDataTest, SyntaxErrorNamesFileLineAndColumn) {
   EXPECT_THAT(ErrorOf(std::string(kGoodEntry) + "target = = 3\n"), StartsWith(std::string(kFile) + ":6:"));
 }
 
 TEST(DailyChallengeListDataTest, MissingFileAndFolderAreNamed) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("plunkfield_daily_data_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const test_support::TempFolder temp("daily-data");
+  const std::filesystem::path& folder = temp.Path();
   const auto messageOf = [](const std::filesystem::path& file) -> std::string {
     try {
       ReadDailyChallenges(DataFile::Load(file).Root());
@@ -139,7 +138,6 @@ TEST(DailyChallengeListDataTest, MissingFileAndFolderAreNamed) {
   };
   EXPECT_EQ(messageOf(folder / "absent.toml"), (folder / "absent.toml").string() + ": cannot be opened");
   EXPECT_EQ(messageOf(folder), folder.string() + ": is a folder, not a data file");
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,8 @@
 #include "game/scenes/data/data_table.h"
 #include "game/scenes/data/game_data.h"
 #include "game/scenes/data/scene_data_error.h"
+#include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -23,16 +24,13 @@ std::string ReadText(const std::filesystem::path& file) {
 // A copy of the shipped data folder in a fresh temporary folder, to be spoiled one file at a time.
 class DataFolder {
  public:
-  DataFolder() : _folder(std::filesystem::temp_directory_path() / ("plunkfield-data-" + std::to_string(::getpid()))) {
-    std::filesystem::remove_all(_folder);
-    std::filesystem::create_directories(_folder);
+  DataFolder() {
     for (const auto& entry : std::filesystem::directory_iterator(DefaultGameDataFolder())) {
       if (entry.path().extension() == ".toml") std::filesystem::copy_file(entry.path(), _folder / entry.path().filename());
     }
   }
-  ~DataFolder() { std::filesystem::remove_all(_folder); }
 
-  const std::filesystem::path& Path() const { return _folder; }
+  const std::filesystem::path& Path() const { return _folder.Path(); }
   // Replaces the first `find` in `file` by `replace`; false when `find` is not there.
   bool Edit(const std::string& file, const std::string& find, const std::string& replace) const {
     std::string text = ReadText(_folder / file);
@@ -44,7 +42,7 @@ class DataFolder {
   }
 
  private:
-  std::filesystem::path _folder;
+  test_support::TempFolder _folder{"data"};
 };
 
 TEST(GameDataTest, ShippedDataLoads) {
@@ -66,7 +64,7 @@ TEST(GameDataTest, ShippedDataLoads) {
 }
 
 struct BadCase {
-  const char* label;
+  const char* name;
   const char* file;
   const char* find;
   const char* replace;
@@ -118,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NotATable", "ui.toml", "[colors]", "fonts = 3\n[colors]", "'fonts' must be a table", "[fonts]", "[fontz]"},
         BadCase{"UnknownPicture", "tutorial.toml", "picture = \"goal\"", "picture = \"penalty\"", "'pages[1].picture' must be one of"},
         BadCase{"PageWithoutText", "tutorial.toml", "text = \"Pick up", "txt = \"Pick up", "'pages[2].text' is missing"}),
-    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.label); });
+    test_support::CaseName());
 
 TEST(GameDataTest, MissingFileIsNamed) {
   DataFolder folder;

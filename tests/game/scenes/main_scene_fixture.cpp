@@ -1,7 +1,5 @@
 #include "game/scenes/main_scene_fixture.h"
 
-#include <unistd.h>
-
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "game/app/game_settings.h"
@@ -12,22 +10,14 @@
 namespace game::testing {
 namespace {
 
-std::filesystem::path FreshFolder() {
-  static int serial = 0;
-  auto folder = std::filesystem::temp_directory_path() /
-                ("plunkfield-scenes-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
 constexpr int kMaxStartFrames = 60 * 10;
 
-std::unique_ptr<App> MakeApp(bool drawn, const std::filesystem::path& sceneDataFolder) {
+std::unique_ptr<App> MakeApp(bool drawn, const std::filesystem::path& dataDir,
+                             const std::filesystem::path& sceneDataFolder) {
   engine::Settings settings;
   DefineGameSettings(settings);
   settings.LoadEnvironment({{engine::Settings::EnvironmentName(kGameDataDirSetting), sceneDataFolder.string()}});
-  return std::make_unique<App>(AppOptions{.headless = true, .dataDir = FreshFolder(), .drawEveryFrame = drawn},
+  return std::make_unique<App>(AppOptions{.headless = true, .dataDir = dataDir, .drawEveryFrame = drawn},
                                std::move(settings));
 }
 
@@ -36,16 +26,12 @@ std::unique_ptr<App> MakeApp(bool drawn, const std::filesystem::path& sceneDataF
 MainSceneFixture::MainSceneFixture(bool drawn) : MainSceneFixture(drawn, DefaultGameDataFolder()) {}
 
 MainSceneFixture::MainSceneFixture(bool drawn, const std::filesystem::path& dataFolder)
-    : app(MakeApp(drawn, dataFolder)),
+    : app(MakeApp(drawn, folder.Path(), dataFolder)),
       runtime(app->Runtime()),
       renderer(&app->Host().GetRenderer()),
       ui(app->Host().Ui()) {}
 
-MainSceneFixture::~MainSceneFixture() {
-  const std::filesystem::path folder = app->DataDir();
-  app.reset();
-  std::filesystem::remove_all(folder);
-}
+MainSceneFixture::~MainSceneFixture() = default;
 
 void MainSceneFixture::LoadMain() {
   app->Start();

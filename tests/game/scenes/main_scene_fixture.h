@@ -11,6 +11,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_system.h"
 #include "game/app/app.h"
+#include "support/temp_folder.h"
 
 namespace game::testing {
 
@@ -36,6 +37,7 @@ class MainSceneFixture : public ::testing::Test {
   // Every object of the active scene named `name`.
   std::vector<engine::GameObject*> Named(const std::string& name);
 
+  test_support::TempFolder folder{"scenes"};  // outlives the game that keeps its progress there
   std::unique_ptr<App> app;
   engine::Runtime& runtime;
   engine::Renderer* renderer;

@@ -13,6 +13,7 @@
 #include "game/scenes/data/game_data.h"
 #include "game/scenes/data/scene_data_error.h"
 #include "game/scenes/skin_catalog_art.h"
+#include "support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -90,7 +91,8 @@ TEST(SkinCatalogTest, ABadFileIsRefusedNamingTheFileAndTheKey) {
 }
 
 TEST(SkinCatalogTest, AMissingFileIsNamed) {
-  const std::filesystem::path missing = std::filesystem::temp_directory_path() / "plunkfield-no-such-skins.toml";
+  const test_support::TempFolder folder("skins");
+  const std::filesystem::path missing = folder / "skins.toml";
   try {
     LoadSkinCatalog(missing);
     ADD_FAILURE() << "a missing file loaded";

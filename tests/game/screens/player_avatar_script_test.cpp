@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -25,6 +22,7 @@
 #include "game/screens/ui_script.h"
 #include "platform/net/multiplayer_service.h"
 #include "platform/net/network_view.h"
+#include "support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -47,10 +45,6 @@ std::vector<std::string> AllKeys() {
 class PlayerAvatarScriptTest : public ::testing::Test {
  protected:
   PlayerAvatarScriptTest() {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');
-    _folder = std::filesystem::temp_directory_path() / ("plunkfield_skins_" + std::to_string(::getpid()) + "_" + test);
-    std::filesystem::remove_all(_folder);
     store = engine::PreferenceStore::Open(_folder / "prefs.db");
     for (int32_t i = 0; i < kKinds; ++i) pictures.push_back(engine::Sprite::Create(engine::Image(1 + i, 1)));
   }
@@ -58,7 +52,6 @@ class PlayerAvatarScriptTest : public ::testing::Test {
   ~PlayerAvatarScriptTest() override {
     _rig.reset();
     store.reset();
-    std::filesystem::remove_all(_folder);
   }
 
   // Entry i of kind i with picture i; Ball free, the others for coins.
@@ -141,7 +134,7 @@ class PlayerAvatarScriptTest : public ::testing::Test {
     PlayerAvatarScript* keeper = nullptr;
   };
 
-  std::filesystem::path _folder;
+  test_support::TempFolder _folder{"skins"};
   std::unique_ptr<Rig> _rig;
 };
 

@@ -1,33 +1,15 @@
 #include "game/screens/screen_fixture.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-
 #include "engine/physics/box_collider_2d.h"
 #include "engine/render/image.h"
 #include "platform/net/network_view.h"
 
 namespace game::testing {
-namespace {
-
-std::filesystem::path FreshDataFolder() {
-  std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::replace(test.begin(), test.end(), '/', '_');
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("plunkfield_screens_" + std::to_string(::getpid()) + "_" + test);
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
-}  // namespace
 
 ScreenFixture::ScreenFixture()
-    : dataFolder(FreshDataFolder()),
-      store(engine::PreferenceStore::Open(dataFolder / "prefs.db")),
+    : store(engine::PreferenceStore::Open(dataFolder / "prefs.db")),
       scene(runtime.Scenes().CreateScene("Main")),
-      facts(dataFolder) {
+      facts(dataFolder.Path()) {
   runtime.SetService<engine::AppFacts>(&facts);
   runtime.SetService<engine::PreferenceStore>(store.get());
 }
@@ -36,7 +18,6 @@ ScreenFixture::~ScreenFixture() {
   runtime.SetService<engine::PreferenceStore>(nullptr);
   runtime.SetService<engine::AppFacts>(nullptr);
   store.reset();
-  std::filesystem::remove_all(dataFolder);
 }
 
 void ScreenFixture::RunFrames(int count) {

@@ -24,6 +24,7 @@
 #include "game/online/network_script.h"
 #include "game/screens/ui_script.h"
 #include "platform/net/multiplayer_service.h"
+#include "support/temp_folder.h"
 
 namespace game::testing {
 
@@ -64,7 +65,7 @@ class ScreenFixture : public ::testing::Test {
   void BallEnters(const std::string& tag);
 
   engine::LogCapture log;
-  std::filesystem::path dataFolder;
+  test_support::TempFolder dataFolder{"screens"};
   std::unique_ptr<engine::PreferenceStore> store;
   engine::Runtime runtime;
   engine::Scene& scene;

@@ -28,7 +28,7 @@
 #include "platform/android/bridge_fixture.h"
 #include "platform/net/multiplayer_service.h"
 #include "platform/net/network_view.h"
-#include "server/server_process.h"
+#include "support/server_process.h"
 
 namespace game {
 namespace {
@@ -260,8 +260,8 @@ class UIScriptDailyClockTest : public UIScriptDailyTest {
   static constexpr double kDay = 24 * 3600;
 
   void SetUp() override {
-    if (!server::ServerProcess::ProgramExists()) {
-      GTEST_SKIP() << server::ServerProcess::ProgramPath() << " is not built: build the plunkfield-server target";
+    if (!test_support::ServerProcess::ProgramExists()) {
+      GTEST_SKIP() << test_support::ServerProcess::ProgramPath() << " is not built: build the plunkfield-server target";
     }
     process.emplace();
     TimeScript::Configure({.url = process->Url("/"), .timeout = std::chrono::seconds(2)});
@@ -283,7 +283,7 @@ class UIScriptDailyClockTest : public UIScriptDailyTest {
     EXPECT_EQ(EntryText(2, "Text").Text(), "Play 5 games (0/5)");
   }
 
-  std::optional<server::ServerProcess> process;
+  std::optional<test_support::ServerProcess> process;
 };
 
 TEST_F(UIScriptDailyClockTest, OpeningBrieflyOnANewDayShowsTheResetAtOnce) {

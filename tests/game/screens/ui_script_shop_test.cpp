@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -25,6 +23,8 @@
 #include "game/screens/ui_script.h"
 #include "platform/net/multiplayer_service.h"
 #include "platform/net/network_view.h"
+#include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -38,10 +38,6 @@ constexpr int32_t kKinds = static_cast<int32_t>(AvatarVariation::length);
 class UIScriptShopTest : public ::testing::Test {
  protected:
   UIScriptShopTest() {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');
-    _folder = std::filesystem::temp_directory_path() / ("plunkfield_shop_" + std::to_string(::getpid()) + "_" + test);
-    std::filesystem::remove_all(_folder);
     _store = engine::PreferenceStore::Open(_folder / "prefs.db");
     runtime.SetService<engine::PreferenceStore>(_store.get());
     for (int32_t i = 0; i < kKinds; ++i) pictures.push_back(engine::Sprite::Create(engine::Image(1 + i, 1)));
@@ -58,7 +54,6 @@ class UIScriptShopTest : public ::testing::Test {
   ~UIScriptShopTest() override {
     runtime.SetService<engine::PreferenceStore>(nullptr);
     _store.reset();
-    std::filesystem::remove_all(_folder);
   }
 
   // Builds the scene from `skins` and runs one frame, so every Start has run; owns and wears skin 0.
@@ -124,7 +119,7 @@ class UIScriptShopTest : public ::testing::Test {
   engine::GameObject* buyButton = nullptr;
 
  private:
-  std::filesystem::path _folder;
+  test_support::TempFolder _folder{"shop"};
   std::unique_ptr<engine::PreferenceStore> _store;
 };
 
@@ -173,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PagingCase{"LeftSkipsGreen", AvatarVariation::Blue_Ball, false, {3}, AvatarVariation::Yellow_Ball},
                       PagingCase{"RightSkipsAcrossTheWrap", AvatarVariation::Black_Ball, true, {7, 0}, AvatarVariation::Red_Ball},
                       PagingCase{"LeftSkipsAcrossTheWrap", AvatarVariation::Red_Ball, false, {0, 7}, AvatarVariation::Black_Ball}),
-    [](const ::testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST_F(UIScriptShopTest, PagingOntoAnOwnedSkinWearsItAndOntoALockedOneOnlyShowsIt) {
   Build();

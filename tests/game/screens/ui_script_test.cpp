@@ -10,6 +10,7 @@
 #include "engine/input/key_code.h"
 #include "game/store/scrambled_prefs.h"
 #include "game/screens/screen_fixture.h"
+#include "support/test_name.h"
 
 namespace game::testing {
 namespace {
@@ -206,6 +207,7 @@ TEST_F(UIScriptTest, EscapeQuitsFromTheTitle) {
 
 // The high score stored before the game against the goals of this game.
 struct GameOverCase {
+  const char* name;
   const char* storedHighScore;
   int goals;
   const char* shownHighScore;
@@ -241,8 +243,11 @@ TEST_P(GameOverMenuTest, ShowsTheGameAndTheNewRecordOnlyWhenTheHighScoreWasStric
 }
 
 INSTANTIATE_TEST_SUITE_P(HighScores, GameOverMenuTest,
-                         ::testing::Values(GameOverCase{"2", 1, "2", false}, GameOverCase{"2", 2, "2", false},
-                                           GameOverCase{"2", 3, "3", true}, GameOverCase{"0", 0, "0", false}));
+                         ::testing::Values(GameOverCase{"BelowTheHighScore", "2", 1, "2", false},
+                                           GameOverCase{"EqualToTheHighScore", "2", 2, "2", false},
+                                           GameOverCase{"AboveTheHighScore", "2", 3, "3", true},
+                                           GameOverCase{"NoGoalsOnNoHighScore", "0", 0, "0", false}),
+                         test_support::CaseName());
 
 TEST_F(UIScriptTest, TheDoubleCoinButtonStaysOffOncePaid) {
   Build();

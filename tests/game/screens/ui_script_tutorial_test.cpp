@@ -6,6 +6,7 @@
 
 #include "game/screens/screen_fixture.h"
 #include "game/screens/ui_script.h"
+#include "support/test_name.h"
 
 namespace game::testing {
 namespace {
@@ -25,6 +26,7 @@ TEST_F(TutorialTest, OpensAtTheFirstPage) {
 }
 
 struct PagingCase {
+  const char* name;
   int32_t pages;
   int32_t rightClicks;  // negative: left clicks
   int32_t expectedPage;
@@ -55,12 +57,13 @@ TEST_P(TutorialPagingTest, ArrowsWrapAround) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, TutorialPagingTest,
-                         ::testing::Values(PagingCase{4, 1, 1},    // plain step
-                                           PagingCase{4, 4, 0},    // right from the last page: the first
-                                           PagingCase{4, -1, 3},   // left from the first page: the last
-                                           PagingCase{4, -2, 2},   // and on from there
-                                           PagingCase{1, 1, 0},    // a single page stays put
-                                           PagingCase{1, -1, 0}));
+                         ::testing::Values(PagingCase{"OneStepRight", 4, 1, 1},
+                                           PagingCase{"RightFromTheLastToTheFirst", 4, 4, 0},
+                                           PagingCase{"LeftFromTheFirstToTheLast", 4, -1, 3},
+                                           PagingCase{"LeftOnPastTheWrap", 4, -2, 2},
+                                           PagingCase{"SinglePageStaysRight", 1, 1, 0},
+                                           PagingCase{"SinglePageStaysLeft", 1, -1, 0}),
+                         test_support::CaseName());
 
 TEST_F(TutorialTest, ChangeTutorialClampsByWrapping) {
   Build(3);

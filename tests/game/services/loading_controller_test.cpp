@@ -10,6 +10,7 @@
 #include "engine/core/runtime_fixture.h"
 #include "engine/ui/ui_text.h"
 #include "game/screens/progress_controller.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -124,7 +125,8 @@ TEST_P(LoadingHoldTest, HeldAtNinetyPercentForThreeSecondsOfScaledTime) {
   EXPECT_LE(heldForReal, hold / scale + 3 * frame + 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(TimeScales, LoadingHoldTest, ::testing::Values(1.0f, 0.5f, 2.0f));
+INSTANTIATE_TEST_SUITE_P(TimeScales, LoadingHoldTest, ::testing::Values(1.0f, 0.5f, 2.0f),
+                         test_support::ValueName("Scale"));
 
 TEST_F(LoadingFixture, ASecondLoadSceneOnTheSameControllerOnlyLogs) {
   LoadingController::OpenScene(runtime.Scenes(), "Main");

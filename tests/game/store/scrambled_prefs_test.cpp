@@ -3,15 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <memory>
 
 #include "engine/core/log.h"
 #include "engine/prefs/preference_store.h"
 #include "game/store/security.h"
 #include "game/shared/number_format.h"
+#include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -20,18 +19,8 @@ using ::testing::ElementsAre;
 
 class ScrambledPrefsTest : public ::testing::Test {
  protected:
-  ScrambledPrefsTest() {
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');
-    _folder = std::filesystem::temp_directory_path() /
-              ("plunkfield_scrambled_" + std::to_string(::getpid()) + "_" + test);
-    std::filesystem::create_directories(_folder);
-    Reopen();
-  }
-  ~ScrambledPrefsTest() override {
-    store.reset();
-    std::filesystem::remove_all(_folder);
-  }
+  ScrambledPrefsTest() { Reopen(); }
+  ~ScrambledPrefsTest() override { store.reset(); }  // closed before its folder goes
 
   void Reopen() {
     store.reset();
@@ -49,7 +38,7 @@ class ScrambledPrefsTest : public ::testing::Test {
   std::unique_ptr<engine::PreferenceStore> store;
 
  private:
-  std::filesystem::path _folder;
+  test_support::TempFolder _folder{"scrambled"};
 };
 
 TEST_F(ScrambledPrefsTest, NeverWrittenKeysReadAsZeroQuietly) {
@@ -108,31 +97,45 @@ TEST_P(ScrambledPrefsShortValue, ReadsAsDefaultWithOneWarningNamingTheKey) {
   EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'LastLogin' is unreadable; using 0"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, ScrambledPrefsShortValue, ::testing::Values(0, 1, 3, 47));
+INSTANTIATE_TEST_SUITE_P(Lengths, ScrambledPrefsShortValue, ::testing::Values(0, 1, 3, 47),
+                         test_support::ValueName("Length"));
 
-class ScrambledPrefsBadInt : public ScrambledPrefsTest, public ::testing::WithParamInterface<const char*> {};
+struct StoredText {
+  const char* name;
+  const char* text;
+};
+
+class ScrambledPrefsBadInt : public ScrambledPrefsTest, public ::testing::WithParamInterface<StoredText> {};
 
 TEST_P(ScrambledPrefsBadInt, ReadsAsZeroWithOneWarningNamingTheKey) {
-  ScrambledWrite(*store, "Goal10", GetParam());
+  ScrambledWrite(*store, "Goal10", GetParam().text);
   engine::LogCapture log;
   EXPECT_EQ(ScrambledReadInt(*store, "Goal10"), 0);
   EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'Goal10' is not a whole number; using 0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ScrambledPrefsBadInt,
-                         ::testing::Values("", "abc", "1.5", " 1", "+1", "2147483648", "-2147483649"));
+                         ::testing::Values(StoredText{"Empty", ""}, StoredText{"Letters", "abc"},
+                                           StoredText{"Fraction", "1.5"}, StoredText{"LeadingSpace", " 1"},
+                                           StoredText{"PlusSign", "+1"}, StoredText{"AboveInt32", "2147483648"},
+                                           StoredText{"BelowInt32", "-2147483649"}),
+                         test_support::CaseName());
 
-class ScrambledPrefsBadFloat : public ScrambledPrefsTest, public ::testing::WithParamInterface<const char*> {};
+class ScrambledPrefsBadFloat : public ScrambledPrefsTest, public ::testing::WithParamInterface<StoredText> {};
 
 TEST_P(ScrambledPrefsBadFloat, ReadsAsZeroWithOneWarningNamingTheKey) {
-  ScrambledWrite(*store, "Coin", GetParam());
+  ScrambledWrite(*store, "Coin", GetParam().text);
   engine::LogCapture log;
   EXPECT_EQ(ScrambledReadFloat(*store, "Coin"), 0.0f);
   EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'Coin' is not a number; using 0"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ScrambledPrefsBadFloat,
-                         ::testing::Values("", "abc", "1,5", "NaN", "Infinity", "1E+39", "150 "));
+                         ::testing::Values(StoredText{"Empty", ""}, StoredText{"Letters", "abc"},
+                                           StoredText{"DecimalComma", "1,5"}, StoredText{"NaN", "NaN"},
+                                           StoredText{"Infinity", "Infinity"}, StoredText{"AboveFloat", "1E+39"},
+                                           StoredText{"TrailingSpace", "150 "}),
+                         test_support::CaseName());
 
 // Characters changed by hand but as many as before: unscrambles, then fails to parse.
 TEST_F(ScrambledPrefsTest, AlteredValueThatStillUnscramblesFailsOnlyTheParse) {

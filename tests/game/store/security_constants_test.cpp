@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/test_name.h"
+
 namespace game {
 namespace {
 
@@ -69,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectionCase{"LaterFillerCharacterTooHigh",
                       With([](SecurityConstants& c) { c.shortValueFiller = u"abcde\u20AC"; }),
                       "'security.short_value_filler' has a character above U+00FF at position 6"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace game

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "platform/android/scratch_folder.h"
+#include "support/temp_folder.h"
 
 namespace game {
 namespace {
@@ -107,7 +107,7 @@ class SecretRefusalTest : public SecuritySettingsTest, public ::testing::WithPar
     return "";
   }
 
-  platform::testing::ScratchFolder scratch;
+  test_support::TempFolder scratch{"secret-settings"};
 };
 
 TEST_P(SecretRefusalTest, NamesTheSettingButNotItsValue) {

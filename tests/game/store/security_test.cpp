@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "support/test_name.h"
+
 namespace game {
 
 // Reaches the private routines, which the stored format depends on as much as the public ones.
@@ -16,6 +18,7 @@ struct SecurityTestAccess {
 namespace {
 
 struct Md5Case {
+  const char* name;
   std::u16string input;
   std::u16string digest;
 };
@@ -29,20 +32,23 @@ TEST_P(Md5SumTest, GivesLowercaseHexOfTheUtf8Digest) {
 INSTANTIATE_TEST_SUITE_P(
     Rfc1321, Md5SumTest,
     ::testing::Values(
-        Md5Case{u"", u"d41d8cd98f00b204e9800998ecf8427e"}, Md5Case{u"a", u"0cc175b9c0f1b6a831c399e269772661"},
-        Md5Case{u"abc", u"900150983cd24fb0d6963f7d28e17f72"},
-        Md5Case{u"message digest", u"f96b697d7cb7938d525a2f31aaf161d0"},
-        Md5Case{u"abcdefghijklmnopqrstuvwxyz", u"c3fcd3d76192e4007dfb496cca67e13b"},
-        Md5Case{u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+        Md5Case{"Empty", u"", u"d41d8cd98f00b204e9800998ecf8427e"},
+        Md5Case{"OneLetter", u"a", u"0cc175b9c0f1b6a831c399e269772661"},
+        Md5Case{"ThreeLetters", u"abc", u"900150983cd24fb0d6963f7d28e17f72"},
+        Md5Case{"TwoWords", u"message digest", u"f96b697d7cb7938d525a2f31aaf161d0"},
+        Md5Case{"Alphabet", u"abcdefghijklmnopqrstuvwxyz", u"c3fcd3d76192e4007dfb496cca67e13b"},
+        Md5Case{"LettersAndDigits", u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
                 u"d174ab98d277d9f5a5611c2c9f419d9f"},
-        Md5Case{u"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-                u"57edf4a22be3c955ac49da2e2107b67a"}));
+        Md5Case{"EightyDigits", u"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+                u"57edf4a22be3c955ac49da2e2107b67a"}),
+    test_support::CaseName());
 
 // Characters above 127 are hashed as their UTF-8 bytes; a lone surrogate as U+FFFD.
 INSTANTIATE_TEST_SUITE_P(NonAscii, Md5SumTest,
-                         ::testing::Values(Md5Case{u"\u00E9", u"66ddcd97cfdeabb2f6fb8a999b4bc76f"},
-                                           Md5Case{std::u16string(1, char16_t{0xD800}),
-                                                   u"9b759040321a408a5c7768b4511287a6"}));
+                         ::testing::Values(Md5Case{"AccentedLetter", u"\u00E9", u"66ddcd97cfdeabb2f6fb8a999b4bc76f"},
+                                           Md5Case{"LoneSurrogate", std::u16string(1, char16_t{0xD800}),
+                                                   u"9b759040321a408a5c7768b4511287a6"}),
+                         test_support::CaseName());
 
 TEST(EncriptMD5Test, IsTheDigestWithTheKeyFillerInTheMiddle) {
   const std::u16string filler = SecurityConstants::Defaults().keyFiller;
@@ -70,20 +76,33 @@ TEST(EncryptDecryptTest, ChangesOnlyTheLowByteAndUndoesItself) {
   EXPECT_EQ(SecurityTestAccess::EncryptDecrypt(once), every);
 }
 
-class ScrambleRoundTrip : public ::testing::TestWithParam<std::u16string> {};
+struct PlainText {
+  const char* name;
+  std::u16string text;
+};
+
+class ScrambleRoundTrip : public ::testing::TestWithParam<PlainText> {};
 
 TEST_P(ScrambleRoundTrip, AddsFortyEightCharactersAndComesBackExactly) {
-  const std::u16string scrambled = Security::EncryptString(GetParam());
-  EXPECT_EQ(scrambled.size(), GetParam().size() + 48);
-  EXPECT_EQ(Security::DecriptString(scrambled), GetParam());
+  const std::u16string& plain = GetParam().text;
+  const std::u16string scrambled = Security::EncryptString(plain);
+  EXPECT_EQ(scrambled.size(), plain.size() + 48);
+  EXPECT_EQ(Security::DecriptString(scrambled), plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ScrambleRoundTrip,
-    ::testing::Values(u"", u"0", u"1", u"150", u"HighScore", u"12.5", u"Mon, 02 Jan 2006 15:04:05 GMT",
-                      std::u16string(u"\0a\0", 3), u"\u00E9\u00FF\u0100\u20AC\uFFFF",
-                      std::u16string{char16_t{0xD800}, u'x', char16_t{0xDFFF}}, u"\U0001F600",
-                      std::u16string(47, u'z'), std::u16string(48, u'z'), std::u16string(1001, u'\u00B5')));
+    ::testing::Values(PlainText{"Empty", u""}, PlainText{"Zero", u"0"}, PlainText{"One", u"1"},
+                      PlainText{"ThreeDigits", u"150"}, PlainText{"Word", u"HighScore"},
+                      PlainText{"Fraction", u"12.5"}, PlainText{"HttpDate", u"Mon, 02 Jan 2006 15:04:05 GMT"},
+                      PlainText{"Nuls", std::u16string(u"\0a\0", 3)},
+                      PlainText{"AboveAscii", u"\u00E9\u00FF\u0100\u20AC\uFFFF"},
+                      PlainText{"LoneSurrogates", std::u16string{char16_t{0xD800}, u'x', char16_t{0xDFFF}}},
+                      PlainText{"SurrogatePair", u"\U0001F600"},
+                      PlainText{"FortySevenCharacters", std::u16string(47, u'z')},
+                      PlainText{"FortyEightCharacters", std::u16string(48, u'z')},
+                      PlainText{"ThousandAndOneCharacters", std::u16string(1001, u'\u00B5')}),
+    test_support::CaseName());
 
 TEST(ScrambleRoundTripLengths, EveryLengthUpToOneHundred) {
   std::u16string text;

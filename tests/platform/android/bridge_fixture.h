@@ -13,8 +13,8 @@
 #include "engine/ui/ui_system.h"
 #include "platform/android/android_bridge.h"
 #include "platform/android/recording_desktop_shell.h"
-#include "platform/android/scratch_folder.h"
 #include "platform/android/toast_provider_object.h"
+#include "support/temp_folder.h"
 
 // A runtime drawn off-screen at 540 x 960 with input, UI and toasts, and a desktop bridge whose
 // desktop is recorded and whose pictures folder lies in a scratch folder.
@@ -36,7 +36,7 @@ class BridgeFixture : public RuntimeFixture {
     return bridge.ToastProvider().ShownMessages();
   }
 
-  platform::testing::ScratchFolder scratch;
+  test_support::TempFolder scratch{"android"};
   std::shared_ptr<platform::RecordingDesktopShell> shell = std::make_shared<platform::RecordingDesktopShell>();
   engine::Renderer renderer{runtime, std::make_unique<engine::OffscreenBackend>()};
   engine::Input input{runtime};

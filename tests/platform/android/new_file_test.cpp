@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/android/scratch_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::string Read(const std::filesystem::path& file) {
 
 class NewFileTest : public ::testing::Test {
  protected:
-  platform::testing::ScratchFolder scratch;
+  test_support::TempFolder scratch{"android"};
 };
 
 TEST_F(NewFileTest, NeverOverwritesButNumbersTheNextName) {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/android/scratch_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ class PicturesFolderHomeTest : public ::testing::Test {
     });
   }
 
-  platform::testing::ScratchFolder home;
+  test_support::TempFolder home{"android"};
   std::map<std::string, std::string> environment{{"HOME", home.Path().string()}};
 };
 

@@ -182,7 +182,7 @@ TEST_F(ShareSheetTest, FailuresOfTheDesktopAreToldAsToasts) {
 }
 
 TEST(SystemDesktopShellTest, GivesTheViewerThePathAsOneArgumentWithoutAShell) {
-  platform::testing::ScratchFolder scratch;
+  test_support::TempFolder scratch{"android"};
   // "touch" as the viewer makes the file it is given: only an argument vector makes this exact name.
   const std::filesystem::path file = scratch.Path() / "it's a \"picture\"; touch pwned $(id).png";
   platform::SystemDesktopShell shell("touch");

@@ -14,13 +14,14 @@
 #include "engine/core/scene.h"
 #include "engine/core/runtime_fixture.h"
 #include "platform/http/http_error.h"
-#include "server/server_process.h"
+#include "support/server_process.h"
 
 namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
+using test_support::ServerProcess;
 
 // A loopback TCP socket on a free port. Listening, the kernel accepts connections for it, but
 // nothing ever reads or answers: a server that hangs.
@@ -61,12 +62,12 @@ HttpError ErrorOf(const std::string& url, std::chrono::milliseconds timeout) {
 class HttpClientServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!server::ServerProcess::ProgramExists()) {
-      GTEST_SKIP() << server::ServerProcess::ProgramPath() << " is not built: build the plunkfield-server target";
+    if (!ServerProcess::ProgramExists()) {
+      GTEST_SKIP() << ServerProcess::ProgramPath() << " is not built: build the plunkfield-server target";
     }
     process.emplace();
   }
-  std::optional<server::ServerProcess> process;
+  std::optional<ServerProcess> process;
 };
 
 TEST_F(HttpClientServerTest, GetReturnsStatusHeadersAndBody) {
@@ -167,8 +168,8 @@ class HttpClientAsyncTest : public RuntimeFixture {
 };
 
 TEST_F(HttpClientAsyncTest, TaskResumesWithTheResponse) {
-  if (!server::ServerProcess::ProgramExists()) GTEST_SKIP() << "plunkfield-server is not built";
-  const server::ServerProcess process;
+  if (!ServerProcess::ProgramExists()) GTEST_SKIP() << "plunkfield-server is not built";
+  const ServerProcess process;
   HttpClient client;
   const Fetcher& fetcher = Fetch(client, process.Url("/health"));
   ASSERT_TRUE(fetcher.done);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/http/http_error.h"
+#include "support/test_name.h"
 
 namespace platform {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 using ::testing::HasSubstr;
 
 struct GoodUrl {
+  const char* name;
   const char* text;
   const char* host;
   uint16_t port;
@@ -28,16 +30,20 @@ TEST_P(HttpUrlGoodTest, SplitsHostPortAndTarget) {
 
 INSTANTIATE_TEST_SUITE_P(
     Urls, HttpUrlGoodTest,
-    ::testing::Values(GoodUrl{"http://127.0.0.1:28080/", "127.0.0.1", 28080, "/"},
-                      GoodUrl{"http://example.org", "example.org", 80, "/"},
-                      GoodUrl{"HTTP://Time.Example.org:8080/a/b?c=d", "Time.Example.org", 8080, "/a/b?c=d"},
-                      GoodUrl{"http://host?x=1", "host", 80, "/?x=1"},
-                      GoodUrl{"http://host/page#part", "host", 80, "/page"},
-                      GoodUrl{"http://[::1]:9000/health", "::1", 9000, "/health"},
-                      GoodUrl{"http://[::1]", "::1", 80, "/"},
-                      GoodUrl{"http://my_host-1.local:65535", "my_host-1.local", 65535, "/"}));
+    ::testing::Values(GoodUrl{"AddressAndPort", "http://127.0.0.1:28080/", "127.0.0.1", 28080, "/"},
+                      GoodUrl{"NoPortNoPath", "http://example.org", "example.org", 80, "/"},
+                      GoodUrl{"CapitalSchemeHostCaseKept", "HTTP://Time.Example.org:8080/a/b?c=d", "Time.Example.org",
+                              8080, "/a/b?c=d"},
+                      GoodUrl{"QueryWithoutPath", "http://host?x=1", "host", 80, "/?x=1"},
+                      GoodUrl{"FragmentDropped", "http://host/page#part", "host", 80, "/page"},
+                      GoodUrl{"Ipv6WithPort", "http://[::1]:9000/health", "::1", 9000, "/health"},
+                      GoodUrl{"Ipv6Alone", "http://[::1]", "::1", 80, "/"},
+                      GoodUrl{"HostPunctuationAndHighestPort", "http://my_host-1.local:65535", "my_host-1.local", 65535,
+                              "/"}),
+    test_support::CaseName());
 
 struct BadUrl {
+  const char* name;
   const char* text;
   const char* why;
 };
@@ -58,20 +64,24 @@ TEST_P(HttpUrlBadTest, IsRefusedNamingTheTextAndTheFault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Urls, HttpUrlBadTest,
-    ::testing::Values(BadUrl{"https://example.org/", "https is not supported"},
-                      BadUrl{"ftp://example.org/", "must start with http://"},
-                      BadUrl{"example.org", "must start with http://"}, BadUrl{"", "must start with http://"},
-                      BadUrl{"http://", "no host"}, BadUrl{"http://:80/", "no host"},
-                      BadUrl{"http://user:pass@host/", "user info"},
-                      BadUrl{"http://host:0/", "port must be a number from 1 to 65535"},
-                      BadUrl{"http://host:65536/", "port must be a number from 1 to 65535"},
-                      BadUrl{"http://host:/", "port must be a number from 1 to 65535"},
-                      BadUrl{"http://host:8o/", "port must be a number from 1 to 65535"},
-                      BadUrl{"http://ho$t/", "characters a host name cannot have"},
-                      BadUrl{"http://[::1/", "closing ']'"}, BadUrl{"http://[zz]/", "malformed IPv6 host"},
-                      BadUrl{"http://[::1]x/", "after the IPv6 host"},
-                      BadUrl{"http://host/a b", "spaces and control characters"},
-                      BadUrl{"http://host/\r\nX: y", "spaces and control characters"}));
+    ::testing::Values(BadUrl{"Https", "https://example.org/", "https is not supported"},
+                      BadUrl{"OtherScheme", "ftp://example.org/", "must start with http://"},
+                      BadUrl{"NoScheme", "example.org", "must start with http://"},
+                      BadUrl{"Empty", "", "must start with http://"},
+                      BadUrl{"NothingAfterTheScheme", "http://", "no host"},
+                      BadUrl{"PortWithoutHost", "http://:80/", "no host"},
+                      BadUrl{"UserInfo", "http://user:pass@host/", "user info"},
+                      BadUrl{"PortZero", "http://host:0/", "port must be a number from 1 to 65535"},
+                      BadUrl{"PortTooHigh", "http://host:65536/", "port must be a number from 1 to 65535"},
+                      BadUrl{"EmptyPort", "http://host:/", "port must be a number from 1 to 65535"},
+                      BadUrl{"LetterInThePort", "http://host:8o/", "port must be a number from 1 to 65535"},
+                      BadUrl{"SignInTheHost", "http://ho$t/", "characters a host name cannot have"},
+                      BadUrl{"Ipv6Unclosed", "http://[::1/", "closing ']'"},
+                      BadUrl{"Ipv6Malformed", "http://[zz]/", "malformed IPv6 host"},
+                      BadUrl{"TextAfterTheIpv6Host", "http://[::1]x/", "after the IPv6 host"},
+                      BadUrl{"SpaceInThePath", "http://host/a b", "spaces and control characters"},
+                      BadUrl{"LineBreakInThePath", "http://host/\r\nX: y", "spaces and control characters"}),
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace platform

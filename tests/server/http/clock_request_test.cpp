@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "server/http/bad_request.h"
+#include "support/test_name.h"
 
 namespace server {
 namespace {
@@ -28,6 +29,7 @@ TEST(ClockRequestTest, UnixSecondsSetWhatTheClockReadsNow) {
 }
 
 struct BadBody {
+  const char* name;
   const char* body;
   const char* message;
 };
@@ -48,15 +50,18 @@ TEST_P(ClockRequestBadBodyTest, IsRefusedAndTheClockKeepsItsOffset) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, ClockRequestBadBodyTest,
-    ::testing::Values(BadBody{"{offset_seconds: 1}", "not JSON"}, BadBody{"", "not JSON"},
-                      BadBody{"[1]", "exactly one of"}, BadBody{"{}", "exactly one of"},
-                      BadBody{R"({"offset": 1})", "exactly one of"},
-                      BadBody{R"({"offset_seconds": 1, "unix_seconds": 2})", "exactly one of"},
-                      BadBody{R"({"offset_seconds": "1"})", "\"offset_seconds\" must be a number"},
-                      BadBody{R"({"unix_seconds": null})", "\"unix_seconds\" must be a number"},
-                      BadBody{R"({"unix_seconds": -1})", "outside the years 1970 to 2199"},
-                      BadBody{R"({"unix_seconds": 7258118400})", "outside the years 1970 to 2199"},
-                      BadBody{R"({"offset_seconds": 1e300})", "outside the years 1970 to 2199"}));
+    ::testing::Values(BadBody{"UnquotedKey", "{offset_seconds: 1}", "not JSON"},
+                      BadBody{"Empty", "", "not JSON"},
+                      BadBody{"Array", "[1]", "exactly one of"},
+                      BadBody{"EmptyObject", "{}", "exactly one of"},
+                      BadBody{"UnknownKey", R"({"offset": 1})", "exactly one of"},
+                      BadBody{"BothKeys", R"({"offset_seconds": 1, "unix_seconds": 2})", "exactly one of"},
+                      BadBody{"OffsetAsText", R"({"offset_seconds": "1"})", "\"offset_seconds\" must be a number"},
+                      BadBody{"UnixSecondsNull", R"({"unix_seconds": null})", "\"unix_seconds\" must be a number"},
+                      BadBody{"Before1970", R"({"unix_seconds": -1})", "outside the years 1970 to 2199"},
+                      BadBody{"After2199", R"({"unix_seconds": 7258118400})", "outside the years 1970 to 2199"},
+                      BadBody{"OffsetBeyond2199", R"({"offset_seconds": 1e300})", "outside the years 1970 to 2199"}),
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace server

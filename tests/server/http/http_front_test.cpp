@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "support/test_name.h"
 #include "wire/build_info.h"
 #include "wire/http_date.h"
 
@@ -46,6 +47,7 @@ class HttpFrontTest : public ::testing::Test {
 };
 
 struct RequestCase {
+  const char* name;
   const char* method;
   const char* path;
   std::string body;
@@ -73,12 +75,15 @@ TEST_P(HttpFrontResponseTest, AnswersWithTheStatusAndADateHeader) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, HttpFrontResponseTest,
-    ::testing::Values(RequestCase{"GET", "/", "", 200}, RequestCase{"GET", "/health", "", 200},
-                      RequestCase{"POST", "/test/clock", R"({"offset_seconds": 0})", 200},
-                      RequestCase{"GET", "/nowhere", "", 404}, RequestCase{"POST", "/", "", 405},
-                      RequestCase{"GET", "/test/clock", "", 405},
-                      RequestCase{"POST", "/test/clock", "{not json", 400},
-                      RequestCase{"POST", "/test/clock", std::string(2000, ' '), 413}));
+    ::testing::Values(RequestCase{"TimeAtTheRoot", "GET", "/", "", 200},
+                      RequestCase{"Health", "GET", "/health", "", 200},
+                      RequestCase{"ClockSet", "POST", "/test/clock", R"({"offset_seconds": 0})", 200},
+                      RequestCase{"UnknownPath", "GET", "/nowhere", "", 404},
+                      RequestCase{"PostToTheRoot", "POST", "/", "", 405},
+                      RequestCase{"GetOfTheClock", "GET", "/test/clock", "", 405},
+                      RequestCase{"ClockBodyNotJson", "POST", "/test/clock", "{not json", 400},
+                      RequestCase{"BodyOverTheLimit", "POST", "/test/clock", std::string(2000, ' '), 413}),
+    test_support::CaseName());
 
 TEST_F(HttpFrontTest, RootDateIsTheServerClockInUtc) {
   StartFront(false);

@@ -11,6 +11,7 @@
 #include "engine/audio/synth/mixing.h"
 #include "engine/audio/synth/referee_whistle.h"
 #include "spectrum.h"
+#include "support/test_name.h"
 
 namespace {
 using namespace engine::synth;
@@ -66,8 +67,7 @@ TEST_P(GeneratedSound, HasItsLengthIsAudibleAndDoesNotClip) {
 
 TEST_P(GeneratedSound, IsTheSameEveryTime) { EXPECT_EQ(GetParam().make()->Samples(), GetParam().make()->Samples()); }
 
-INSTANTIATE_TEST_SUITE_P(All, GeneratedSound, ::testing::ValuesIn(AllSounds()),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(All, GeneratedSound, ::testing::ValuesIn(AllSounds()), test_support::CaseName());
 
 class Whistle : public ::testing::TestWithParam<WhistleKind> {};
 
@@ -90,8 +90,17 @@ TEST_P(Whistle, IsAHighToneTrilledByThePea) {
   EXPECT_LE(trill, 40);
 }
 
+std::string KindName(const ::testing::TestParamInfo<WhistleKind>& info) {
+  switch (info.param) {
+    case WhistleKind::Long: return "Long";
+    case WhistleKind::Short: return "Short";
+    case WhistleKind::Shortest: return "Shortest";
+  }
+  return "Kind" + std::to_string(static_cast<int32_t>(info.param));
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, Whistle,
-                         ::testing::Values(WhistleKind::Long, WhistleKind::Short, WhistleKind::Shortest));
+                         ::testing::Values(WhistleKind::Long, WhistleKind::Short, WhistleKind::Shortest), KindName);
 
 TEST(Whistles, LongerKindsLastLonger) {
   EXPECT_GT(RefereeWhistleSeconds(WhistleKind::Long), RefereeWhistleSeconds(WhistleKind::Short) + 0.5);

@@ -11,6 +11,7 @@
 #include "engine/audio/synth/pitch_sweep.h"
 #include "engine/audio/synth/random_drift.h"
 #include "spectrum.h"
+#include "support/test_name.h"
 
 namespace {
 using namespace engine::synth;
@@ -43,8 +44,18 @@ TEST_P(PeriodicWaveform, HasItsFrequencyFullScaleAndNoOffset) {
   EXPECT_NEAR(Mean(second), 0.0, 0.01);
 }
 
+std::string WaveformName(const ::testing::TestParamInfo<Waveform>& info) {
+  switch (info.param) {
+    case Waveform::Sine: return "Sine";
+    case Waveform::Square: return "Square";
+    case Waveform::Saw: return "Saw";
+    case Waveform::Noise: return "Noise";
+  }
+  return "Waveform" + std::to_string(static_cast<int32_t>(info.param));
+}
+
 INSTANTIATE_TEST_SUITE_P(Waveforms, PeriodicWaveform,
-                         ::testing::Values(Waveform::Sine, Waveform::Square, Waveform::Saw));
+                         ::testing::Values(Waveform::Sine, Waveform::Square, Waveform::Saw), WaveformName);
 
 TEST(Oscillator, ChangingFrequencyKeepsThePhaseContinuous) {
   Oscillator sine(Waveform::Sine);
@@ -73,6 +84,7 @@ TEST(Oscillator, NoiseIsWhiteAndSeeded) {
 }
 
 struct EnvelopeCase {
+  const char* name;
   double t;
   double hold;
   float level;
@@ -87,13 +99,18 @@ TEST_P(AdsrLevel, FollowsItsSegments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Segments, AdsrLevel,
-                         ::testing::Values(EnvelopeCase{-0.1, 0.5, 0}, EnvelopeCase{0.05, 0.5, 0.5f},
-                                           EnvelopeCase{0.1, 0.5, 1}, EnvelopeCase{0.15, 0.5, 0.75f},
-                                           EnvelopeCase{0.3, 0.5, 0.5f}, EnvelopeCase{0.6, 0.5, 0.25f},
-                                           EnvelopeCase{0.7, 0.5, 0},
+                         ::testing::Values(EnvelopeCase{"BeforeTheStart", -0.1, 0.5, 0},
+                                           EnvelopeCase{"HalfwayUpTheAttack", 0.05, 0.5, 0.5f},
+                                           EnvelopeCase{"TopOfTheAttack", 0.1, 0.5, 1},
+                                           EnvelopeCase{"HalfwayDownTheDecay", 0.15, 0.5, 0.75f},
+                                           EnvelopeCase{"Sustained", 0.3, 0.5, 0.5f},
+                                           EnvelopeCase{"HalfwayThroughTheRelease", 0.6, 0.5, 0.25f},
+                                           EnvelopeCase{"Released", 0.7, 0.5, 0},
                                            // let go during the attack: fades from where it got to
-                                           EnvelopeCase{0.05, 0.05, 0.5f}, EnvelopeCase{0.15, 0.05, 0.25f},
-                                           EnvelopeCase{0.26, 0.05, 0}));
+                                           EnvelopeCase{"LetGoInTheAttack", 0.05, 0.05, 0.5f},
+                                           EnvelopeCase{"FadingFromTheAttack", 0.15, 0.05, 0.25f},
+                                           EnvelopeCase{"FadedFromTheAttack", 0.26, 0.05, 0}),
+                         test_support::CaseName());
 
 TEST(PitchSweep, GlidesEvenlyInPitchOrInHertz) {
   const PitchSweep octave{220, 880, 1.0};

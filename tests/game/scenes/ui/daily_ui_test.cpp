@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <spdlog/fmt/fmt.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/scenes/data/game_data.h"
 #include "game/scenes/main_scene_fixture.h"
+#include "support/temp_folder.h"
 
 namespace game::testing {
 namespace {
@@ -25,11 +25,7 @@ namespace {
 // "Challenge <count>", of distinct targets so that none share a stored value.
 class ChallengeListFolder {
  public:
-  explicit ChallengeListFolder(int32_t count)
-      : _path(std::filesystem::temp_directory_path() /
-              ("plunkfield-daily-ui-" + std::to_string(::getpid()) + "-" + std::to_string(count))) {
-    std::filesystem::remove_all(_path);
-    std::filesystem::create_directories(_path);
+  explicit ChallengeListFolder(int32_t count) : _path(_folder.Path()) {
     for (const auto& file : std::filesystem::directory_iterator(DefaultGameDataFolder())) {
       std::filesystem::copy_file(file.path(), _path / file.path().filename());
     }
@@ -40,12 +36,11 @@ class ChallengeListFolder {
            << "\"\ntarget = " << 100 + i << "\ncoin_get = " << 10 * (i + 1) << "\n\n";
     }
   }
-  ~ChallengeListFolder() { std::filesystem::remove_all(_path); }
-
  protected:
   const std::filesystem::path& ListFolder() const { return _path; }
 
  private:
+  test_support::TempFolder _folder{"daily-ui"};
   std::filesystem::path _path;
 };
 
