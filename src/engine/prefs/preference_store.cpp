@@ -1,5 +1,9 @@
 #include "engine/prefs/preference_store.h"
 
+#include <sqlite3.h>
+
+#include <string>
+
 #include "engine/prefs/store_connection.h"
 #include "engine/prefs/store_schema.h"
 #include "engine/prefs/store_statement.h"
@@ -43,5 +47,28 @@ void PreferenceStore::SetString(const std::u16string& key, const std::u16string&
 }
 
 const std::filesystem::path& PreferenceStore::File() const { return _connection->File(); }
+
+const std::filesystem::path& PreferenceStore::KeepOriginal() const {
+  if (!_kept.empty()) return _kept;
+  std::filesystem::path copy;
+  for (int n = 1; copy.empty() || std::filesystem::exists(copy); ++n) {
+    copy = File().string() + ".kept-" + std::to_string(n);
+  }
+  // VACUUM INTO writes a whole, consistent database, the WAL log's committed pages included.
+  sqlite3_stmt* statement = nullptr;
+  const std::string name = copy.string();
+  const bool written =
+      sqlite3_prepare_v2(_connection->Handle(), "VACUUM INTO ?1", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_bind_text(statement, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_DONE;
+  if (!written) {
+    const PreferenceStoreError failure = _connection->Failure("keep a copy in " + name + " of");
+    sqlite3_finalize(statement);
+    throw failure;
+  }
+  sqlite3_finalize(statement);
+  _kept = copy;
+  return _kept;
+}
 
 }  // namespace engine

@@ -48,6 +48,11 @@ class PreferenceStore {
   // failure (disk full...), and the store keeps what it had.
   void SetString(const std::u16string& key, const std::u16string& value);
   const std::filesystem::path& File() const;
+  // Keeps the store as it is now: the first call of an open store writes a consistent copy beside its
+  // file, "<file>.kept-N" with the first N that is free, and returns its path; later calls return the
+  // same path and write nothing. For a caller about to replace a value it could not make sense of.
+  // Throws PreferenceStoreError naming the copy when it cannot be written.
+  const std::filesystem::path& KeepOriginal() const;
 
  private:
   explicit PreferenceStore(std::unique_ptr<StoreConnection> connection);
@@ -56,6 +61,7 @@ class PreferenceStore {
   std::unique_ptr<StoreStatement> _find;
   std::unique_ptr<StoreStatement> _contains;
   std::unique_ptr<StoreStatement> _write;
+  mutable std::filesystem::path _kept;  // empty until KeepOriginal wrote the copy
 };
 
 }  // namespace engine

@@ -15,10 +15,17 @@ namespace {
 
 constexpr char16_t kDefault[] = u"0";
 
-// The game has no way to repair a damaged value: it carries on as if none was stored, and the
-// warning is what is left for whoever looks into it.
-void WarnUnusable(std::string_view plainKey, std::string_view problem) {
-  engine::Log::Warning(fmt::format("Stored value of '{}' {}; using 0", plainKey, problem));
+// The game has no way to repair a damaged value: it carries on as if none was stored. Its next
+// write would replace the value for good, so the store as it was is kept first, and the warning
+// says where, for whoever looks into it.
+void WarnUnusable(const engine::PreferenceStore& store, std::string_view plainKey, std::string_view problem) {
+  std::string kept;
+  try {
+    kept = fmt::format(" (the store as it was is kept in {})", store.KeepOriginal().string());
+  } catch (const engine::PreferenceStoreError& error) {
+    kept = fmt::format(" (and no copy of the store could be kept: {})", error.what());
+  }
+  engine::Log::Warning(fmt::format("Stored value of '{}' {}; using 0{}", plainKey, problem, kept));
 }
 
 template <typename T>
@@ -26,7 +33,7 @@ T ReadNumber(const engine::PreferenceStore& store, std::string_view plainKey,
              std::optional<T> (*parse)(std::string_view), std::string_view problem) {
   const std::optional<T> value = parse(ScrambledRead(store, plainKey));
   if (value) return *value;
-  WarnUnusable(plainKey, problem);
+  WarnUnusable(store, plainKey, problem);
   return T{0};
 }
 
@@ -37,7 +44,7 @@ std::string ScrambledRead(const engine::PreferenceStore& store, std::string_view
       store.GetString(Security::EncriptMD5(wire::Utf8ToUtf16(plainKey)), Security::EncryptString(kDefault));
   const std::optional<std::u16string> plain = Security::DecriptString(stored);
   if (plain) return wire::Utf16ToUtf8(*plain);
-  WarnUnusable(plainKey, "is unreadable");
+  WarnUnusable(store, plainKey, "is unreadable");
   return wire::Utf16ToUtf8(kDefault);
 }
 

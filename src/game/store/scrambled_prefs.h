@@ -16,14 +16,15 @@ namespace game {
 // (engine::PreferenceStoreError) passes through.
 
 // The plain value under `plainKey`, or "0" when there is none. A stored value too short to
-// unscramble also reads as "0", with one warning naming the key.
+// unscramble also reads as "0", with one warning naming the key and the copy of the store kept as it
+// was (engine::PreferenceStore::KeepOriginal), since the game's next write replaces the value.
 std::string ScrambledRead(const engine::PreferenceStore& store, std::string_view plainKey);
 
-// The value read as a decimal int32_t; a value that is not one reads as 0, with one warning.
+// The value read as a decimal int32_t; a value that is not one reads as 0, with the same warning.
 int32_t ScrambledReadInt(const engine::PreferenceStore& store, std::string_view plainKey);
 
 // The value read as a float in the general form (see FormatFloatGeneral); a value that is not
-// one reads as 0, with one warning.
+// one reads as 0, with the same warning.
 float ScrambledReadFloat(const engine::PreferenceStore& store, std::string_view plainKey);
 
 // Stores `plainValue` under `plainKey`, replacing what was there.

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/prefs/preference_store.h"
@@ -34,6 +37,9 @@ class ScrambledPrefsTest : public ::testing::Test {
   void SetRaw(const std::u16string& plainKey, const std::u16string& value) {
     store->SetString(Security::EncriptMD5(plainKey), value);
   }
+
+  // The end of the warning for a value that could not be used: where the store was kept.
+  std::string KeptNote() const { return " (the store as it was is kept in " + store->File().string() + ".kept-1)"; }
 
   std::unique_ptr<engine::PreferenceStore> store;
 
@@ -91,10 +97,10 @@ TEST_P(ScrambledPrefsShortValue, ReadsAsDefaultWithOneWarningNamingTheKey) {
   SetRaw(u"LastLogin", std::u16string(GetParam(), u'7'));
   engine::LogCapture log;
   EXPECT_EQ(ScrambledReadInt(*store, "HighScore"), 0);
-  EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'HighScore' is unreadable; using 0"));
+  EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'HighScore' is unreadable; using 0" + KeptNote()));
   log.Clear();
   EXPECT_EQ(ScrambledRead(*store, "LastLogin"), "0");
-  EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'LastLogin' is unreadable; using 0"));
+  EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'LastLogin' is unreadable; using 0" + KeptNote()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ScrambledPrefsShortValue, ::testing::Values(0, 1, 3, 47),
@@ -111,7 +117,7 @@ TEST_P(ScrambledPrefsBadInt, ReadsAsZeroWithOneWarningNamingTheKey) {
   ScrambledWrite(*store, "Goal10", GetParam().text);
   engine::LogCapture log;
   EXPECT_EQ(ScrambledReadInt(*store, "Goal10"), 0);
-  EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'Goal10' is not a whole number; using 0"));
+  EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'Goal10' is not a whole number; using 0" + KeptNote()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ScrambledPrefsBadInt,
@@ -127,7 +133,7 @@ TEST_P(ScrambledPrefsBadFloat, ReadsAsZeroWithOneWarningNamingTheKey) {
   ScrambledWrite(*store, "Coin", GetParam().text);
   engine::LogCapture log;
   EXPECT_EQ(ScrambledReadFloat(*store, "Coin"), 0.0f);
-  EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'Coin' is not a number; using 0"));
+  EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'Coin' is not a number; using 0" + KeptNote()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ScrambledPrefsBadFloat,
@@ -144,7 +150,42 @@ TEST_F(ScrambledPrefsTest, AlteredValueThatStillUnscramblesFailsOnlyTheParse) {
   SetRaw(u"HighScore", scrambled);
   engine::LogCapture log;
   EXPECT_EQ(ScrambledReadInt(*store, "HighScore"), 0);
-  EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'HighScore' is not a whole number; using 0"));
+  EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'HighScore' is not a whole number; using 0" + KeptNote()));
+}
+
+// The game goes on with 0 and its next write replaces the value it could not use: the store as it was
+// stays in one copy beside the file, written before that write and only once per open store.
+TEST_F(ScrambledPrefsTest, AValueThatCannotBeUsedSurvivesInACopyOfTheStoreWhenTheGameWritesAgain) {
+  const std::u16string damaged(5, u'7');
+  SetRaw(u"Coin", damaged);
+  SetRaw(u"HighScore", u"short");
+  engine::LogCapture log;
+  EXPECT_EQ(ScrambledReadFloat(*store, "Coin"), 0.0f);
+  EXPECT_EQ(ScrambledReadInt(*store, "HighScore"), 0);
+  ScrambledWrite(*store, "Coin", "2");
+  EXPECT_EQ(ScrambledReadFloat(*store, "Coin"), 2.0f);
+
+  const std::filesystem::path copy = store->File().string() + ".kept-1";
+  EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'Coin' is unreadable; using 0" + KeptNote(),
+                                       "Stored value of 'HighScore' is unreadable; using 0" + KeptNote()));
+  EXPECT_FALSE(std::filesystem::exists(store->File().string() + ".kept-2"));
+  const auto kept = engine::PreferenceStore::Open(copy);
+  EXPECT_EQ(kept->GetString(Security::EncriptMD5(u"Coin"), u"(absent)"), damaged);
+}
+
+// A copy left by an earlier run is never replaced: the next one takes the next number.
+TEST_F(ScrambledPrefsTest, AnEarlierCopyIsLeftAloneAndTheNextNumberIsTaken) {
+  const std::filesystem::path earlier = store->File().string() + ".kept-1";
+  { std::ofstream(earlier) << "earlier"; }
+  SetRaw(u"Coin", u"x");
+  engine::LogCapture log;
+  EXPECT_EQ(ScrambledReadFloat(*store, "Coin"), 0.0f);
+  EXPECT_THAT(log.Lines(), ElementsAre("Stored value of 'Coin' is unreadable; using 0 (the store as it was is kept in " +
+                                       store->File().string() + ".kept-2)"));
+  std::ifstream in(earlier);
+  std::string text;
+  std::getline(in, text);
+  EXPECT_EQ(text, "earlier");
 }
 
 }  // namespace
