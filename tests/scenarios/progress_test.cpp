@@ -26,15 +26,15 @@
 #include "game/scenes/assets/game_sounds.h"
 #include "game/scenes/data/game_data.h"
 #include "game/screens/player_avatar_script.h"
-#include "game_session.h"
+#include "support/game_session.h"
 #include "platform/android/toast_provider_object.h"
 #include "support/server_process.h"
 #include "support/temp_folder.h"
 
 namespace {
 
-using scenario::Controller;
-using scenario::GameSession;
+using test_support::Controller;
+using test_support::GameSession;
 using test_support::ServerProcess;
 using ::testing::Contains;
 using ::testing::ElementsAre;

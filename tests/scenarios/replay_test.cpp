@@ -9,12 +9,12 @@
 #include "game/bot/bot_pilot.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"
-#include "game_session.h"
+#include "support/game_session.h"
 
 namespace {
 
-using scenario::Controller;
-using scenario::GameSession;
+using test_support::Controller;
+using test_support::GameSession;
 
 constexpr int64_t kSecond = 60;
 

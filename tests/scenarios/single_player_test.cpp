@@ -4,13 +4,13 @@
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"
 #include "game/store/scrambled_prefs.h"
-#include "game_session.h"
+#include "support/game_session.h"
 #include "platform/net/multiplayer_service.h"
 
 namespace {
 
-using scenario::Controller;
-using scenario::GameSession;
+using test_support::Controller;
+using test_support::GameSession;
 
 constexpr int64_t kSecond = 60;
 

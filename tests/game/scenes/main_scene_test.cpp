@@ -15,7 +15,7 @@
 #include "game/gameplay/player_script.h"
 #include "engine/ui/ui_text.h"
 #include "game/scenes/data/game_data.h"
-#include "game/scenes/main_scene_fixture.h"
+#include "support/main_scene_fixture.h"
 #include "game/scenes/scene_layers.h"
 #include "game/services/loading_controller.h"
 

@@ -5,7 +5,7 @@
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "game/scenes/data/game_data.h"
-#include "game/scenes/main_scene_fixture.h"
+#include "support/main_scene_fixture.h"
 
 namespace game::testing {
 namespace {

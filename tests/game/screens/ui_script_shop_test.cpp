@@ -18,7 +18,7 @@
 #include "game/gameplay/coin_script.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"
-#include "game/scenes/main_scene_fixture.h"
+#include "support/main_scene_fixture.h"
 #include "game/screens/player_avatar_script.h"
 #include "game/screens/ui_script.h"
 #include "platform/net/multiplayer_service.h"

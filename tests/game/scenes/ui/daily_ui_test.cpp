@@ -15,7 +15,7 @@
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_text.h"
 #include "game/scenes/data/game_data.h"
-#include "game/scenes/main_scene_fixture.h"
+#include "support/main_scene_fixture.h"
 #include "support/temp_folder.h"
 
 namespace game::testing {

@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/runtime.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_system.h"
-#include "game/app/app.h"
-#include "support/temp_folder.h"
+#include "support/game_session.h"
 
 namespace game::testing {
 
@@ -35,10 +33,9 @@ class MainSceneFixture : public ::testing::Test {
   int StartSinglePlayerGame();
 
   // Every object of the active scene named `name`.
-  std::vector<engine::GameObject*> Named(const std::string& name);
+  std::vector<engine::GameObject*> Named(const std::string& name) { return session.Named(name); }
 
-  test_support::TempFolder folder{"scenes"};  // outlives the game that keeps its progress there
-  std::unique_ptr<App> app;
+  test_support::GameSession session;
   engine::Runtime& runtime;
   engine::Renderer* renderer;
   engine::UiSystem& ui;
