@@ -2,16 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <httplib.h>
 #include <spdlog/fmt/fmt.h>
 
 #include <climits>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <ostream>
 #include <stdexcept>
-#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
@@ -21,7 +18,9 @@
 #include "game/store/scrambled_prefs.h"
 #include "game/store/security.h"
 #include "game/progress/time_script.h"
+#include "support/server_process.h"
 #include "support/temp_folder.h"
+#include "wire/http_date.h"
 
 namespace game {
 namespace {
@@ -125,37 +124,21 @@ TEST_F(DailyChallengeTest, WithoutAStoreReadsAsEmptyAndKeepsNothing) {
   EXPECT_FALSE(goal.IsClaimed());
 }
 
-// A time server on a free loopback port whose "date" header the test sets.
-class FakeTimeServer {
+// The real plunkfield-server with its settable test clock, standing at an HTTP date.
+class TimeServer {
  public:
-  FakeTimeServer() {
-    _server.Get("/", [this](const httplib::Request&, httplib::Response& response) {
-      const std::lock_guard lock(_mutex);
-      response.set_header("Date", _date);
-      response.set_content("", "text/plain");
-    });
-    _port = _server.bind_to_any_port("127.0.0.1");
-    if (_port <= 0) throw std::runtime_error("the test time server found no free loopback port");
-    _thread = std::thread([this] { _server.listen_after_bind(); });
-    // stop() is ignored until the accept loop runs, so a quick test would never end.
-    while (!_server.is_running()) std::this_thread::yield();
+  TimeServer() { SetDate("Wed, 23 Dec 2026 03:00:00 GMT"); }
+  std::string Url() const { return _process.Url("/"); }
+  void SetDate(const std::string& date) const {
+    const auto at = wire::ParseHttpDate(date);
+    if (!at) throw std::invalid_argument("not an HTTP date: " + date);
+    _process.SetClockUnixSeconds(at->time_since_epoch().count());
   }
-  ~FakeTimeServer() {
-    _server.stop();
-    _thread.join();
-  }
-  std::string Url() const { return fmt::format("http://127.0.0.1:{}/", _port); }
-  void SetDate(std::string date) {
-    const std::lock_guard lock(_mutex);
-    _date = std::move(date);
-  }
+  // From now on the clock's requests find nobody to answer.
+  void Stop() { _process.Stop(); }
 
  private:
-  httplib::Server _server;
-  int _port = 0;
-  std::thread _thread;
-  std::mutex _mutex;
-  std::string _date = "Wed, 23 Dec 2026 03:00:00 GMT";
+  test_support::ServerProcess _process;  // with --test-clock
 };
 
 // A headless runtime with the store and input as services, the time server configured, and a
@@ -198,7 +181,7 @@ class DailyChallengeScriptTest : public DailyChallengeTest {
     }
   }
 
-  FakeTimeServer time;
+  TimeServer time;
   engine::Runtime runtime;
   engine::Input input{runtime};
   engine::Scene& scene;
@@ -363,7 +346,7 @@ TEST_F(DailyChallengeScriptTest, ClockFailureKeepsEveryChallenge) {
   DailyChallengeScript& keeper = Keeper();
   SetAll(keeper, 1, true);
   const auto before = State(keeper);
-  time.SetDate("not a date");
+  time.Stop();
   EXPECT_ANY_THROW(keeper.RefreshChallenge());
   EXPECT_EQ(State(keeper), before);
 }
