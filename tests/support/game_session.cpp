@@ -8,6 +8,7 @@
 #include "engine/ui/ui_text.h"
 #include "game/app/game_settings.h"
 #include "game/gameplay/game_controller_script.h"
+#include "game/scenes/game_data_setting.h"
 
 namespace test_support {
 
@@ -21,6 +22,10 @@ GameSession::GameSession(GameSessionOptions options)
     : _ownDataDir(options.dataDir.empty() ? std::make_unique<TempFolder>("session") : nullptr) {
   engine::Settings settings;
   game::DefineGameSettings(settings);
+  // The art and sounds are kept in the build tree's cache, shared by the test programs and kept
+  // out of the user's own cache; a test may name another folder.
+  options.environment.try_emplace(engine::Settings::EnvironmentName(game::kAssetCacheDirSetting),
+                                  PLUNKFIELD_TEST_ASSET_CACHE_DIR);
   settings.LoadEnvironment(options.environment);
   _app = std::make_unique<game::App>(game::AppOptions{.headless = true,
                                                       .seed = options.seed,

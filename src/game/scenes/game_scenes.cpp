@@ -5,6 +5,7 @@
 #include "engine/app/settings.h"
 #include "engine/core/runtime.h"
 #include "engine/core/scene.h"
+#include "game/scenes/assets/asset_cache.h"
 #include "game/scenes/assets/game_art.h"
 #include "game/scenes/assets/game_sounds.h"
 #include "game/scenes/data/game_data.h"
@@ -15,6 +16,7 @@
 namespace game {
 
 void RegisterGameScenes(engine::SceneManager& scenes, const engine::Settings& settings) {
+  AssetCache::UseDiskFolder(std::filesystem::path(settings.GetString(kAssetCacheDirSetting)));
   RegisterGameScenes(scenes, std::filesystem::path(settings.GetString(kGameDataDirSetting)));
 }
 

@@ -1,0 +1,18 @@
+# Writes OUTPUT: a header whose constant is a hash of the files in SOURCES ("|"-separated), the code
+# that paints the game's art and makes its sounds. The file is rewritten only when the hash changes.
+string(REPLACE "|" ";" files "${SOURCES}")
+list(SORT files)
+set(all "")
+foreach(file IN LISTS files)
+  file(SHA256 ${file} one)
+  string(APPEND all "${file}:${one}\n")
+endforeach()
+string(SHA256 version "${all}")
+string(SUBSTRING ${version} 0 16 version)
+set(text "#pragma once\n\n// Generated: a hash of the code that makes the game's art and sounds, part of every disk cache key.\nnamespace game {\ninline constexpr const char* kAssetCodeVersion = \"${version}\";\n}  // namespace game\n")
+if(EXISTS ${OUTPUT})
+  file(READ ${OUTPUT} old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE ${OUTPUT} "${text}")
+endif()

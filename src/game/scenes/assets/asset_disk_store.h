@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/disk_cache.h"
+#include "engine/render/image.h"
+
+namespace game {
+
+// Painted pictures and synthesised sounds kept in a disk cache between runs, so a start does not
+// make them again. Every key is prefixed with a hash of the code that makes them (kAssetCodeVersion,
+// made by the build), so a change of that code, like a change of a key's parameters, misses the
+// cache. An entry that does not decode to what was stored is made afresh and written again.
+class AssetDiskStore {
+ public:
+  explicit AssetDiskStore(engine::DiskCache cache);
+
+  // The picture under `key`: read from the cache, else painted by `paint` and stored.
+  engine::Image Image(const std::string& key, const std::function<engine::Image()>& paint) const;
+  // The sound under `key`: read from the cache, else made by `make` and stored.
+  engine::AudioClipPtr Clip(const std::string& key, const std::function<engine::AudioClipPtr()>& make) const;
+
+  // The disk cache's key for an asset's key.
+  static std::string CacheKey(const std::string& key);
+  const engine::DiskCache& Cache() const { return _cache; }
+
+ private:
+  engine::DiskCache _cache;
+};
+
+}  // namespace game
