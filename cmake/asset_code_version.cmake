@@ -1,11 +1,13 @@
-# Writes OUTPUT: a header whose constant is a hash of the files in SOURCES ("|"-separated), the code
-# that paints the game's art and makes its sounds. The file is rewritten only when the hash changes.
+# Writes OUTPUT: a header whose constant is a hash of the files in SOURCES ("|"-separated, under
+# ROOT), the code that paints the game's art and makes its sounds; the same code in another checkout
+# gives the same hash. The file is rewritten only when the hash changes.
 string(REPLACE "|" ";" files "${SOURCES}")
 list(SORT files)
 set(all "")
 foreach(file IN LISTS files)
   file(SHA256 ${file} one)
-  string(APPEND all "${file}:${one}\n")
+  file(RELATIVE_PATH name ${ROOT} ${file})
+  string(APPEND all "${name}:${one}\n")
 endforeach()
 string(SHA256 version "${all}")
 string(SUBSTRING ${version} 0 16 version)

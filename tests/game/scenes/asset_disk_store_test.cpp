@@ -113,6 +113,27 @@ TEST(AssetDiskStoreTest, EntriesOfOtherCodeAreNotRead) {
   EXPECT_EQ(image.width, 64);
 }
 
+TEST(AssetDiskStoreTest, TheFolderKeepsOnlyThisCodesAssets) {
+  const test_support::TempFolder root("asset-store");
+  const auto make = [&](const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "0123456789abcdef.bin") << "entry";
+  };
+  make(root / "00000000deadbeef");              // assets of other code
+  make(root / "not-a-version");                 // something else of the user's
+  std::ofstream(root / "0000000000000000") << "a file";  // not a folder
+  const game::AssetDiskStore store = game::AssetDiskStore::InFolder(root.Path());
+  store.Image("football 16", [] { return engine::PaintFootball(16); });
+  EXPECT_FALSE(std::filesystem::exists(root / "00000000deadbeef"));
+  EXPECT_TRUE(std::filesystem::exists(root / "not-a-version" / "0123456789abcdef.bin"));
+  EXPECT_TRUE(std::filesystem::exists(root / "0000000000000000"));
+  EXPECT_EQ(store.Cache().Folder().parent_path(), root.Path());
+  EXPECT_TRUE(std::filesystem::exists(store.Cache().EntryFile(game::AssetDiskStore::CacheKey("football 16"))));
+  // A second start of the same code keeps them.
+  game::AssetDiskStore::InFolder(root.Path());
+  EXPECT_TRUE(std::filesystem::exists(store.Cache().EntryFile(game::AssetDiskStore::CacheKey("football 16"))));
+}
+
 struct ForeignCase {
   std::string name;
   std::vector<uint8_t> payload;

@@ -25,7 +25,7 @@ void AssetCache::UseDiskFolder(const std::filesystem::path& folder) {
   if (folder.empty()) {
     DiskStore().reset();
   } else {
-    DiskStore().emplace(engine::DiskCache(folder));
+    DiskStore().emplace(AssetDiskStore::InFolder(folder));
   }
 }
 

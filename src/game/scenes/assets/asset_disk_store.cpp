@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <optional>
+#include <string_view>
+#include <system_error>
 
 #include "game/scenes/assets/asset_code_version.h"
 
@@ -93,6 +95,22 @@ std::optional<engine::AudioClipPtr> DecodeClip(const std::vector<uint8_t>& bytes
 }  // namespace
 
 AssetDiskStore::AssetDiskStore(engine::DiskCache cache) : _cache(std::move(cache)) {}
+
+AssetDiskStore AssetDiskStore::InFolder(const std::filesystem::path& root) {
+  const auto isCodeVersion = [](const std::string& name) {
+    return name.size() == std::string_view(kAssetCodeVersion).size() &&
+           name.find_first_not_of("0123456789abcdef") == std::string::npos;
+  };
+  std::error_code error;
+  std::vector<std::filesystem::path> stale;
+  for (std::filesystem::directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (name != kAssetCodeVersion && isCodeVersion(name) && entry->is_directory(error)) stale.push_back(entry->path());
+  }
+  // Another process of that code may still be writing there: a failure only leaves it for later.
+  for (const std::filesystem::path& folder : stale) std::filesystem::remove_all(folder, error);
+  return AssetDiskStore(engine::DiskCache(root / kAssetCodeVersion));
+}
 
 std::string AssetDiskStore::CacheKey(const std::string& key) { return std::string(kAssetCodeVersion) + " " + key; }
 

@@ -16,6 +16,10 @@ namespace game {
 class AssetDiskStore {
  public:
   explicit AssetDiskStore(engine::DiskCache cache);
+  // The store for this build's code in `root`: its entries go in a subfolder named after
+  // kAssetCodeVersion, and the subfolders that other code left there are removed, so that the
+  // cache holds one set of assets however often the code changes.
+  static AssetDiskStore InFolder(const std::filesystem::path& root);
 
   // The picture under `key`: read from the cache, else painted by `paint` and stored.
   engine::Image Image(const std::string& key, const std::function<engine::Image()>& paint) const;
