@@ -11,7 +11,20 @@ constexpr double kTimeTolerance = 1e-9;
 PlaybackId NullAudioBackend::Play(const AudioClipPtr& clip, float volume) {
   if (!clip || clip->Frames() == 0) return 0;
   _played.push_back(PlayedSound{++_lastId, clip, volume, _outputVolume, _now});
+  ForgetEnded();
   return _lastId;
+}
+
+void NullAudioBackend::ForgetEnded() {
+  if (_played.size() <= 2 * kKeptPlaybacks) return;
+  // Erasing keeps the ids ascending, which IndexOf relies on.
+  const auto oldEnd = _played.end() - static_cast<ptrdiff_t>(kKeptPlaybacks);
+  const auto kept = std::remove_if(_played.begin(), oldEnd, [this](const PlayedSound& sound) { return !Playing(sound); });
+  _played.erase(kept, oldEnd);
+}
+
+bool NullAudioBackend::Playing(const PlayedSound& sound) const {
+  return !sound.stopped && _now + kTimeTolerance < sound.startedAtSeconds + sound.clip->LengthSeconds();
 }
 
 std::optional<size_t> NullAudioBackend::IndexOf(PlaybackId playback) const {
@@ -23,8 +36,7 @@ std::optional<size_t> NullAudioBackend::IndexOf(PlaybackId playback) const {
 bool NullAudioBackend::IsPlaying(PlaybackId playback) const {
   const auto index = IndexOf(playback);
   if (!index) return false;
-  const PlayedSound& sound = _played[*index];
-  return !sound.stopped && _now + kTimeTolerance < sound.startedAtSeconds + sound.clip->LengthSeconds();
+  return Playing(_played[*index]);
 }
 
 void NullAudioBackend::Stop(PlaybackId playback) {

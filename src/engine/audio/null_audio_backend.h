@@ -11,9 +11,12 @@ namespace engine {
 
 // The headless back end: plays nothing and records what it was asked to play. A playback counts as
 // playing from the real time it started until its clip's length has passed (or it is stopped), by
-// the clock given to Advance.
+// the clock given to Advance. The record is bounded: beyond kKeptPlaybacks, playbacks that have
+// ended are forgotten, oldest first, so a long headless run does not grow with every sound.
 class NullAudioBackend final : public AudioBackend {
  public:
+  static constexpr size_t kKeptPlaybacks = 1024;
+
   struct PlayedSound {
     PlaybackId id;
     AudioClipPtr clip;
@@ -30,7 +33,8 @@ class NullAudioBackend final : public AudioBackend {
   void SetOutputVolume(float volume) override { _outputVolume = volume; }
   void Advance(double realTimeSeconds) override { _now = realTimeSeconds; }
 
-  // Every playback since start (or the last ClearPlayed), in order.
+  // The playbacks since start (or the last ClearPlayed), in order: the newest kKeptPlaybacks at
+  // least, and every one still playing.
   const std::vector<PlayedSound>& Played() const { return _played; }
   // The names of the played clips, in order.
   std::vector<std::string> PlayedNames() const;
@@ -40,6 +44,9 @@ class NullAudioBackend final : public AudioBackend {
  private:
   // Ids ascend in _played, so a lookup is a binary search; empty when not recorded (or cleared).
   std::optional<size_t> IndexOf(PlaybackId playback) const;
+  bool Playing(const PlayedSound& sound) const;
+  // Forgets ended playbacks older than the newest kKeptPlaybacks once twice as many are recorded.
+  void ForgetEnded();
 
   std::vector<PlayedSound> _played;
   PlaybackId _lastId = 0;

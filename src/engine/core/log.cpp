@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace engine {
@@ -92,7 +93,9 @@ void Log::CloseFile() {
   state.fileLogger.reset();
 }
 
-LogCapture::LogCapture() {
+LogCapture::LogCapture() : LogCapture(std::numeric_limits<size_t>::max()) {}
+
+LogCapture::LogCapture(size_t maxLines) : _maxLines(maxLines) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
   state.captures.push_back(this);
@@ -107,11 +110,12 @@ LogCapture::~LogCapture() {
 void LogCapture::Append(std::string_view line) {
   std::lock_guard lock(_mutex);
   _lines.emplace_back(line);
+  if (_lines.size() > _maxLines) _lines.pop_front();
 }
 
 std::vector<std::string> LogCapture::Lines() const {
   std::lock_guard lock(_mutex);
-  return _lines;
+  return {_lines.begin(), _lines.end()};
 }
 
 bool LogCapture::Contains(std::string_view exactLine) const { return Count(exactLine) > 0; }
@@ -130,6 +134,14 @@ size_t LogCapture::Count(std::string_view exactLine) const {
 void LogCapture::Clear() {
   std::lock_guard lock(_mutex);
   _lines.clear();
+}
+
+bool LogCapture::TakeThrough(std::string_view exactLine) {
+  std::lock_guard lock(_mutex);
+  const auto found = std::find(_lines.begin(), _lines.end(), exactLine);
+  if (found == _lines.end()) return false;
+  _lines.erase(_lines.begin(), found + 1);
+  return true;
 }
 
 }  // namespace engine

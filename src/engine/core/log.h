@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -31,10 +32,12 @@ class Log {
   static void CloseFile();
 };
 
-// Keeps every line written while it is alive; for tests and the scripted runner.
+// Keeps the lines written while it is alive (all of them, or the newest `maxLines`); for tests and
+// the scripted runner.
 class LogCapture {
  public:
   LogCapture();
+  explicit LogCapture(size_t maxLines);
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
@@ -44,13 +47,17 @@ class LogCapture {
   bool ContainsSubstring(std::string_view part) const;
   size_t Count(std::string_view exactLine) const;
   void Clear();
+  // Drops the kept lines up to and including the first that is `exactLine`; false (dropping
+  // nothing) when none is.
+  bool TakeThrough(std::string_view exactLine);
 
  private:
   friend class Log;
   void Append(std::string_view line);
 
   mutable std::mutex _mutex;
-  std::vector<std::string> _lines;
+  size_t _maxLines;
+  std::deque<std::string> _lines;
 };
 
 }  // namespace engine

@@ -28,6 +28,18 @@ TEST(RandomTest, SameSeedSameSequenceAndRangesHoldTheirEnds) {
   EXPECT_EQ(a.Range(3.0f, 3.0f), 3.0f);
 }
 
+TEST(LogCaptureTest, ABoundedCaptureKeepsTheNewestLinesAndTakesThroughAnExpectedOne) {
+  engine::LogCapture bounded(3);
+  for (const char* line : {"one", "two", "three", "four", "two"}) engine::Log::Info(line);
+  EXPECT_EQ(bounded.Lines(), (std::vector<std::string>{"three", "four", "two"}));
+  EXPECT_FALSE(bounded.TakeThrough("one")) << "dropped";
+  EXPECT_EQ(bounded.Lines().size(), 3u) << "a miss takes nothing";
+  EXPECT_TRUE(bounded.TakeThrough("four"));
+  EXPECT_EQ(bounded.Lines(), (std::vector<std::string>{"two"}));
+  EXPECT_TRUE(bounded.TakeThrough("two"));
+  EXPECT_FALSE(bounded.TakeThrough("two")) << "each line is taken once";
+}
+
 TEST(EventTest, HandlersRunInOrderRemovalWorksAndAThrowingHandlerDoesNotStopTheRest) {
   engine::LogCapture log;
   engine::Event<int> event;

@@ -120,13 +120,7 @@ bool ScriptRunner::Expect(const ScriptCommand& command) {
     _waiting = true;
     _waitUntilFrame = _runtime.Time().FrameCount() + command.frames;
   }
-  const std::vector<std::string> lines = _log.Lines();
-  for (size_t i = _logCursor; i < lines.size(); ++i) {
-    if (lines[i] == command.text) {
-      _logCursor = i + 1;
-      return true;
-    }
-  }
+  if (_log.TakeThrough(command.text)) return true;
   if (_runtime.Time().FrameCount() >= _waitUntilFrame) {
     Fail(command, fmt::format("the log line \"{}\" did not come within {} frames", command.text, command.frames));
     return true;

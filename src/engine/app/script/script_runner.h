@@ -49,8 +49,10 @@ class ScriptRunner : public EngineSystem {
   int64_t _waitUntilFrame = 0;
   double _waitUntilRealtime = 0;
   std::vector<ScriptCommand> _releaseNextFrame;
-  LogCapture _log;
-  size_t _logCursor = 0;
+  // The log since the last expected line, for the next "expect": the newest lines only, so a long
+  // run keeps a bounded log.
+  static constexpr size_t kKeptLogLines = 10000;
+  LogCapture _log{kKeptLogLines};
   // Shared with the renderer's screenshot callbacks, which may outlive the runner.
   std::shared_ptr<std::optional<std::string>> _failure = std::make_shared<std::optional<std::string>>();
   bool _ended = false;
