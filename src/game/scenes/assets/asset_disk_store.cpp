@@ -59,13 +59,17 @@ std::vector<uint8_t> EncodeImage(const engine::Image& image) {
   return writer.Bytes();
 }
 
-std::optional<engine::Image> DecodeImage(const std::vector<uint8_t>& bytes) {
+// The pixels move from the entry's buffer into the image, so the largest picture is not held twice.
+std::optional<engine::Image> DecodeImage(std::vector<uint8_t> bytes) {
   Reader reader(bytes);
   const auto width = reader.Get<int32_t>(), height = reader.Get<int32_t>();
   if (!width || !height || *width <= 0 || *height <= 0) return std::nullopt;
   if (reader.Left() != static_cast<size_t>(*width) * static_cast<size_t>(*height) * 4) return std::nullopt;
-  engine::Image image(*width, *height);
-  reader.GetBytes(image.rgba.data(), image.rgba.size());
+  bytes.erase(bytes.begin(), bytes.end() - static_cast<ptrdiff_t>(reader.Left()));
+  engine::Image image;
+  image.width = *width;
+  image.height = *height;
+  image.rgba = std::move(bytes);
   return image;
 }
 
@@ -116,8 +120,8 @@ std::string AssetDiskStore::CacheKey(const std::string& key) { return std::strin
 
 engine::Image AssetDiskStore::Image(const std::string& key, const std::function<engine::Image()>& paint) const {
   const std::string cacheKey = CacheKey(key);
-  if (const auto stored = _cache.Read(cacheKey)) {
-    if (auto image = DecodeImage(*stored)) return std::move(*image);
+  if (auto stored = _cache.Read(cacheKey)) {
+    if (auto image = DecodeImage(std::move(*stored))) return std::move(*image);
   }
   engine::Image image = paint();
   _cache.Write(cacheKey, EncodeImage(image));
