@@ -23,7 +23,7 @@ namespace game {
 // scene loads and runtimes is safe. Main thread only.
 class AssetCache {
  public:
-  // Where made assets are kept between runs; an empty path keeps them in memory only (the start).
+  // Where made assets are kept between runs; an empty path (as before any call) keeps them in memory only.
   static void UseDiskFolder(const std::filesystem::path& folder);
 
   // The sprite under `key`, painted by `paint` on first use.

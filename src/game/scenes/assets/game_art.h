@@ -10,9 +10,9 @@ namespace game {
 
 struct GameData;
 
-// Every sprite of the game's scenes, painted once per process (AssetCache) at sizes taken from the
-// data. World sprites are drawn at kWorldPixelsPerUnit and sized by their renderers; UI sprites at
-// their canvas size. Pivots: the centre, except where noted.
+// Every sprite of the game's scenes, painted once (AssetCache: per process, and kept between runs in
+// its disk folder) at sizes taken from the data. World sprites are drawn at kWorldPixelsPerUnit and
+// sized by their renderers; UI sprites at their canvas size. Pivots: the centre, except where noted.
 struct GameArt {
   static constexpr float kWorldPixelsPerUnit = 100;
   static constexpr int32_t kTutorialPictureWidth = 820;  // canvas units
