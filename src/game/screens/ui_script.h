@@ -196,11 +196,11 @@ class UIScript : public engine::Component {
   // Pause. Heard from engine::AppFacts::OnPause: leaving the app (focus lost, minimised, sent to the
   // background) during a single-player countdown or game stops game time (time scale 0), lets go of
   // the steering buttons and shows the pause overlay; coming back leaves it shown, so the game goes
-  // on only when the player clicks it (Click_Resume) or presses any key. An online race never pauses:
-  // the other player's game goes on. Nothing else in the scene changes the time scale.
+  // on only when the player clicks it (Click_Resume) or presses a key (Space still reloads the game,
+  // as the network clock has it). An online race never pauses: the other player's game goes on.
+  // Nothing else in the scene changes the time scale.
   void OnApplicationPause(bool pause);
   void Click_Resume();
-  bool IsPaused() const { return _isPaused; }
 
   // The network view on this object (scene data: the same view id on every peer), or null.
   platform::NetworkView* PV();

@@ -79,7 +79,8 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   // For good: this peer keeps no place to come back to. OnLeftRoom follows.
   bool LeaveRoom();
   bool InRoom() const { return _room.has_value(); }
-  // In a room shared through the server with other peers: an online race, never offline.
+  // In a room shared through the server with other peers (an online race); offline never, unless a
+  // test says so below.
   bool InOnlineRoom() const { return InRoom() && (!_offlineMode || _offlineRoomCountsAsOnline); }
   // For tests only: the offline room counts as an online one, so that what the game does only in an
   // online race can be tried without a second peer.
