@@ -172,7 +172,6 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
       }
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) CancelAll();
       if (event.window.event == SDL_WINDOWEVENT_LEAVE) Enqueue({EventKind::Leave, 0, {}});
       break;
     default:

@@ -40,7 +40,8 @@ class Input : public EngineSystem {
   int32_t OutputWidth() const { return _outputWidth; }
   int32_t OutputHeight() const { return _outputHeight; }
 
-  // Mouse (left button, finger 0), touch-screen, keyboard and focus events; anything else is ignored.
+  // Mouse (left button, finger 0), touch-screen, keyboard and pointer-leave events; anything else is
+  // ignored (the SdlEventPump cancels everything when the app goes away).
   void HandleSdlEvent(const SDL_Event& event);
 
   // Scripted input, positions in output pixels with origin bottom-left. A move or up for a finger that
@@ -51,8 +52,8 @@ class Input : public EngineSystem {
   void InjectTouchUp(int32_t fingerId, Vec2 pixelPosition);
   void InjectKeyDown(KeyCode key);
   void InjectKeyUp(KeyCode key);
-  // Queues the loss of the pointer and keyboard (the window lost focus): every finger down then ends
-  // as Canceled and every held key goes up.
+  // Queues the loss of the pointer and keyboard (the app lost focus, was minimised or went to the
+  // background): every finger down then ends as Canceled and every held key goes up.
   void CancelAll();
 
   // This frame's touches, in the order the fingers went down.
@@ -64,6 +65,7 @@ class Input : public EngineSystem {
   bool GetKey(KeyCode key) const;      // held in this frame
   bool GetKeyDown(KeyCode key) const;  // went down in this frame
   bool GetKeyUp(KeyCode key) const;    // went up in this frame
+  bool AnyKeyDown() const { return _down.any(); }
 
   // Where the mouse hovers over the output (output pixels, y up), for hover highlights; empty when
   // the mouse is outside the window or has not moved yet.

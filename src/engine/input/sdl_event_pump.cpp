@@ -9,12 +9,14 @@ namespace engine {
 
 SdlEventPump::SdlEventPump(Runtime& runtime) : _runtime(runtime) {
   _runtime.SetService<PlatformSignals>(&_signals);
+  _runtime.SetService<SdlEventPump>(this);
   _runtime.AddSystem(*this);
 }
 
 SdlEventPump::~SdlEventPump() {
   _runtime.RemoveSystem(*this);
   if (_runtime.Service<PlatformSignals>() == &_signals) _runtime.SetService<PlatformSignals>(nullptr);
+  if (_runtime.Service<SdlEventPump>() == this) _runtime.SetService<SdlEventPump>(nullptr);
 }
 
 void SdlEventPump::BeginFrame() {
@@ -69,7 +71,12 @@ void SdlEventPump::HandleWindowEvent(const SDL_WindowEvent& window) {
 void SdlEventPump::UpdatePause(bool& flag, bool value) {
   const bool before = Paused();
   flag = value;
-  if (Paused() != before) _signals.PauseChanged.Invoke(Paused());
+  if (Paused() == before) return;
+  // Whatever is let go while the app is away sends no release here: let go of it all now.
+  if (Paused()) {
+    if (Input* input = _runtime.Service<Input>()) input->CancelAll();
+  }
+  _signals.PauseChanged.Invoke(Paused());
 }
 
 }  // namespace engine

@@ -11,8 +11,8 @@ class Runtime;
 
 // Drains SDL's event queue at the start of every frame (only while SDL's video subsystem is up, so a
 // headless run without a window polls nothing), hands every event to the Input service, if there is
-// one, and raises the platform signals. Registers itself as a system and its PlatformSignals as a
-// service for its lifetime; make it before Input, so that Input applies the events in the same frame.
+// one, and raises the platform signals. Registers itself as a system and as a service (scripted runs
+// hand it window events), and its PlatformSignals as a service, for its lifetime; make it before Input, so that Input applies the events in the same frame.
 // Main thread only.
 class SdlEventPump : public EngineSystem {
  public:
@@ -26,7 +26,7 @@ class SdlEventPump : public EngineSystem {
   bool Paused() const { return _minimised || _background || !_focused; }
 
   void BeginFrame() override;
-  // One event as BeginFrame handles it.
+  // One event as BeginFrame handles it; also the way in for events that a scripted run makes up.
   void Dispatch(const SDL_Event& event);
 
  private:

@@ -31,7 +31,8 @@ namespace game {
 // call and the hiding of taken coins and cards act on every copy.
 //
 // Each fixed step, on the owned ball: the main camera follows, a touch that begins on a ray hitting
-// the ball is a hand ball (a yellow card), keys A and D steer, and the ground check drives the
+// the ball is a hand ball (a yellow card; tested in the frame's first step only, since a frame that
+// catches up runs several steps over the same touches), keys A and D steer, and the ground check drives the
 // landing and falling cues. A second yellow card becomes a red card, which freezes steering for
 // disableMoveDuration seconds of game time; a red card during a freeze restarts it. A ball without
 // its dust template is named once when it wakes and lands without dust. Main thread only.
@@ -106,6 +107,7 @@ class PlayerScript : public engine::Component {
   engine::Ref<engine::GameObject> _m_GroundCheck;
   engine::Ref<platform::NetworkView> _pv;
   std::vector<engine::Collider2D*> _groundHits;  // reused every step
+  int64_t _handBallTestedFrame = -1;             // the frame whose new touches were tested
 };
 
 // "None", "YellowCard", "RedCard".

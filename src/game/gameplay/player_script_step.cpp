@@ -44,6 +44,9 @@ void PlayerScript::CheckHandBall() {
   engine::Camera* camera = engine::Camera::Main(GetRuntime());
   auto* world = engine::PhysicsWorld::Of(GetRuntime());
   if (!input || !camera || !world) return;
+  const int64_t frame = GetRuntime().Time().FrameCount();
+  if (frame == _handBallTestedFrame) return;
+  _handBallTestedFrame = frame;
   for (const engine::Touch& touch : input->Touches()) {
     if (touch.phase != engine::TouchPhase::Began) continue;
     const engine::Vec3 origin = camera->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});

@@ -53,6 +53,7 @@ void UIScript::Start() {
   SetPanel(_data.aboutPanel.Get(), false);
   Start_Countdown();
   SetDailyChallengePanel(false);
+  Start_Pause();
 }
 
 void UIScript::ListenToTheGame() {
@@ -71,6 +72,7 @@ void UIScript::ListenToTheGame() {
 }
 
 void UIScript::Update() {
+  if (Update_Pause()) return;
   QuitOnEscape();
   WriteDisplayTexts();
   Move(_turn);
@@ -225,6 +227,7 @@ void UIScript::ReportMissingSceneData() const {
           {"dailyChallengePanel", _data.dailyChallengePanel},
           {"objChallengeBtn", _data.objChallengeBtn},
           {"contentDailyChallenge", _data.contentDailyChallenge},
+          {"pausePanel", _data.pausePanel},
       });
 }
 

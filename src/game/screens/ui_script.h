@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/runtime.h"
 #include "engine/core/task.h"
@@ -37,7 +38,8 @@ class GameControllerScript;
 // The one screen controller of "Main": every panel, text, icon and button the player sees there.
 // The class is split by group: the screens and in-game display (ui_script.cpp), the tutorial pages
 // (ui_script_tutorial.cpp), the match start countdown (ui_script_countdown.cpp) and the ball shop
-// (ui_script_shop.cpp) and the daily challenge panel (ui_script_daily.cpp).
+// (ui_script_shop.cpp), the daily challenge panel (ui_script_daily.cpp) and the pause overlay
+// (ui_script_pause.cpp).
 //
 // Panels are objects with a UiGroup and are shown and hidden only through SetPanel; icons, signs and
 // single buttons are switched by activating their objects. All references point into the same scene
@@ -103,6 +105,8 @@ class UIScript : public engine::Component {
     engine::Ref<engine::UiGroup> dailyChallengePanel;
     engine::ObjectTemplate objChallengeBtn;
     engine::Ref<engine::GameObject> contentDailyChallenge;
+    // Pause overlay: shown over a single-player game while the app is away, until a click or a key.
+    engine::Ref<engine::UiGroup> pausePanel;
   };
 
   explicit UIScript(SceneData data);
@@ -111,6 +115,7 @@ class UIScript : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
   // Shows (opacity 1, interactable, blocking) or hides (opacity 0, neither) a panel; its object stays
   // active, so a hidden panel's children keep running. A null panel does nothing.
@@ -188,6 +193,15 @@ class UIScript : public engine::Component {
   // The spawned entries, in the order of the keeper's list.
   const std::vector<engine::Ref<ChallengeBtnScript>>& ChallengeBtns() const { return challengeBtns; }
 
+  // Pause. Heard from engine::AppFacts::OnPause: leaving the app (focus lost, minimised, sent to the
+  // background) during a single-player countdown or game stops game time (time scale 0), lets go of
+  // the steering buttons and shows the pause overlay; coming back leaves it shown, so the game goes
+  // on only when the player clicks it (Click_Resume) or presses a key (Space still reloads the game,
+  // as the network clock has it). An online race never pauses: the other player's game goes on.
+  // Nothing else in the scene changes the time scale.
+  void OnApplicationPause(bool pause);
+  void Click_Resume();
+
   // The network view on this object (scene data: the same view id on every peer), or null.
   platform::NetworkView* PV();
 
@@ -212,6 +226,13 @@ class UIScript : public engine::Component {
 
   engine::Task RefreshDailyChallenge();
 
+  void Start_Pause();
+  // True while paused (a key that resumes counts as handled): the rest of Update then waits.
+  bool Update_Pause();
+  bool IsGameUnderWay() const;
+  void Pause();
+  void Resume();
+
   void Start_Countdown();
   void RegisterRemoteCalls();
   platform::MultiplayerService* Network() const;
@@ -232,6 +253,8 @@ class UIScript : public engine::Component {
   std::optional<PlayerAvatar> _choosenAvatar;  // the skin the shop shows; empty until the scene starts
   std::vector<engine::Ref<ChallengeBtnScript>> challengeBtns;
   engine::TaskHandle _refreshDailyChallenge;
+  bool _isPaused = false;
+  std::optional<engine::Event<bool>::HandlerId> _pauseHandler;  // on AppFacts::OnPause while listening
 };
 
 }  // namespace game

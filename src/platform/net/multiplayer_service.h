@@ -79,6 +79,12 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   // For good: this peer keeps no place to come back to. OnLeftRoom follows.
   bool LeaveRoom();
   bool InRoom() const { return _room.has_value(); }
+  // In a room shared through the server with other peers (an online race); offline never, unless a
+  // test says so below.
+  bool InOnlineRoom() const { return InRoom() && (!_offlineMode || _offlineRoomCountsAsOnline); }
+  // For tests only: the offline room counts as an online one, so that what the game does only in an
+  // online race can be tried without a second peer.
+  void SetOfflineRoomCountsAsOnline(bool online) { _offlineRoomCountsAsOnline = online; }
   // Null outside rooms. Valid until the next change of room.
   const RoomInfo* CurrentRoom() const { return _room ? &*_room : nullptr; }
   const std::vector<NetPlayer>& PlayersInRoom() const { return _players; }
@@ -170,6 +176,7 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   ClientState _state = ClientState::Disconnected;
   ClientState _stateBeforeRoomRequest = ClientState::ConnectedToMaster;
   bool _offlineMode = false;
+  bool _offlineRoomCountsAsOnline = false;
   NetPlayer _local;
   std::optional<RoomInfo> _room;
   std::vector<NetPlayer> _players;

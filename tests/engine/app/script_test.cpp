@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/app/app_facts.h"
 #include "engine/app/frame_loop.h"
@@ -10,6 +11,7 @@
 #include "engine/app/script/script_runner.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "engine/input/sdl_event_pump.h"
 #include "engine/render/camera.h"
 #include "engine/render/offscreen_backend.h"
 #include "engine/render/renderer.h"
@@ -25,9 +27,9 @@ TEST(ScriptParseTest, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
   const auto commands = engine::ParseScript(
       "# demo\n\nwait 30\nwait 1.5s\nclick StartButton\npress A\nhold D\nrelease D\n"
       "touch 270 480\ntouchdown 1 2\ntouchup 1 2\nshot title.png\nexpect Connected\n"
-      "expect-within 90 JoinedRoom - RoomName: , Creator: \nquit\n",
+      "expect-within 90 JoinedRoom - RoomName: , Creator: \nunfocus\nfocus\nquit\n",
       "demo.txt");
-  ASSERT_EQ(commands.size(), 13u);
+  ASSERT_EQ(commands.size(), 15u);
   EXPECT_EQ(commands[0].kind, Kind::WaitFrames);
   EXPECT_EQ(commands[0].frames, 30);
   EXPECT_EQ(commands[0].line, 3);
@@ -40,7 +42,9 @@ TEST(ScriptParseTest, ReadsEveryCommandAndSkipsCommentsAndBlankLines) {
   EXPECT_EQ(commands[10].frames, engine::kDefaultExpectFrames);
   EXPECT_EQ(commands[11].frames, 90);
   EXPECT_EQ(commands[11].text, "JoinedRoom - RoomName: , Creator:") << "trailing blanks are trimmed";
-  EXPECT_EQ(commands[12].kind, Kind::Quit);
+  EXPECT_EQ(commands[12].kind, Kind::Unfocus);
+  EXPECT_EQ(commands[13].kind, Kind::Focus);
+  EXPECT_EQ(commands[14].kind, Kind::Quit);
 }
 
 TEST(ScriptParseTest, BadLinesNameTheFileAndLine) {
@@ -58,6 +62,7 @@ TEST(ScriptParseTest, BadLinesNameTheFileAndLine) {
       {"shot /tmp/x.png", "s.txt:1: '/tmp/x.png' must be a plain file name ending in .png"},
       {"shot notes.txt", "s.txt:1: 'notes.txt' must be a plain file name ending in .png"},
       {"quit now", "s.txt:1: 'quit' takes no argument"},
+      {"unfocus 3", "s.txt:1: 'unfocus' takes no argument"},
   };
   for (const auto& c : cases) {
     try {
@@ -168,6 +173,25 @@ TEST_F(ScriptRunTest, ScreenshotHasTheExpectedColoursAtKnownPlaces) {
   EXPECT_EQ(pixel(270, 480), (std::array<int, 3>{255, 0, 0})) << "the square sits in the middle";
   EXPECT_EQ(pixel(10, 10), (std::array<int, 3>{0, 0, 255})) << "the camera's background around it";
   SDL_FreeSurface(png);
+}
+
+// The focus goes the way a window's does: through the event pump, whose pause signal the app hears.
+TEST_F(ScriptRunTest, FocusChangesReachTheAppAsPauses) {
+  engine::SdlEventPump pump(runtime);
+  pump.Signals().PauseChanged.Add([this](bool paused) { facts.NotifyPause(paused); });
+  std::vector<bool> pauses;
+  facts.OnPause.Add([&](bool paused) { pauses.push_back(paused); });
+  engine::ScriptRunner runner(runtime, engine::ParseScript("unfocus\nwait 1\nfocus\nwait 1", "t"), shots, "t");
+  RunUntilQuit(10);
+  EXPECT_FALSE(runner.Failure());
+  EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+}
+
+TEST_F(ScriptRunTest, FocusChangesWithoutWindowEventsFailTheRun) {
+  engine::ScriptRunner runner(runtime, engine::ParseScript("unfocus", "t"), shots, "t");
+  RunUntilQuit(10);
+  ASSERT_TRUE(runner.Failure());
+  EXPECT_EQ(*runner.Failure(), "t:1: this run has no window events");
 }
 
 TEST_F(ScriptRunTest, MissingLogLineFailsTheRunWithItsLine) {

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/input/sdl_event_pump.h"
 #include "engine/render/sdl_video.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -134,17 +135,6 @@ TEST_F(SdlInputTest, KeysMapByPositionAndRepeatsAreIgnored) {
   EXPECT_FALSE(input.GetKey(KeyCode::Z));
 }
 
-TEST_F(SdlInputTest, LosingFocusCancelsTouchesAndReleasesKeys) {
-  input.HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
-  input.HandleSdlEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_D));
-  Frame();
-  input.HandleSdlEvent(Window(SDL_WINDOWEVENT_FOCUS_LOST));
-  Frame();
-  ASSERT_EQ(input.TouchCount(), 1);
-  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Canceled);
-  EXPECT_TRUE(input.GetKeyUp(KeyCode::D));
-}
-
 // The pump made before Input, as the game does, so events land in the frame that polls them.
 class SdlEventPumpTest : public ::testing::Test {
  protected:
@@ -183,6 +173,44 @@ TEST_F(SdlEventPumpTest, RaisesQuitPauseAndResize) {
   EXPECT_EQ(sizes, (std::vector<std::pair<int32_t, int32_t>>{{800, 600}}));
   EXPECT_FALSE(pump.Paused());
 }
+
+struct AwayCase {
+  const char* name;
+  uint32_t type;          // SDL_WINDOWEVENT or an SDL_APP_* event
+  uint8_t windowEvent;    // for SDL_WINDOWEVENT
+};
+
+class SdlEventPumpAwayTest : public SdlEventPumpTest, public ::testing::WithParamInterface<AwayCase> {};
+
+// The release of a button or key that happens while the app is away never reaches us.
+TEST_P(SdlEventPumpAwayTest, GoingAwayCancelsTouchesAndReleasesKeysForGood) {
+  Push(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
+  Push(Key(SDL_KEYDOWN, SDL_SCANCODE_D));
+  Frame();
+  SDL_Event away = Window(GetParam().windowEvent);
+  away.type = GetParam().type;
+  Push(away);
+  Frame();
+  EXPECT_EQ(pauses, std::vector<bool>{true});
+  ASSERT_EQ(input.TouchCount(), 1);
+  EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Canceled);
+  EXPECT_TRUE(input.GetKeyUp(KeyCode::D));
+  Push(Window(SDL_WINDOWEVENT_RESTORED));
+  Push(Window(SDL_WINDOWEVENT_FOCUS_GAINED));
+  SDL_Event foreground{};
+  foreground.type = SDL_APP_DIDENTERFOREGROUND;
+  Push(foreground);
+  Frame();
+  EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+  EXPECT_EQ(input.TouchCount(), 0);
+  EXPECT_FALSE(input.GetKey(KeyCode::D));
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, SdlEventPumpAwayTest,
+                         ::testing::Values(AwayCase{"FocusLost", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST},
+                                           AwayCase{"Minimised", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED},
+                                           AwayCase{"Background", SDL_APP_WILLENTERBACKGROUND, 0}),
+                         test_support::CaseName());
 
 TEST_F(SdlEventPumpTest, ForwardsInputEventsToInput) {
   Push(MouseButton(SDL_MOUSEBUTTONDOWN, 30, 960));

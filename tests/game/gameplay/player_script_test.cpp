@@ -253,6 +253,21 @@ INSTANTIATE_TEST_SUITE_P(Table, HandBallTest,
                                            HandBallCase{"BallOffTheOrigin", {3, -2}, {222, 384}, true}),
                          test_support::CaseName());
 
+// A frame that follows a slow one catches up with up to four physics steps over the same touches.
+TEST_F(PlayerTest, ATouchInAFrameOfFourStepsIsOneHandBall) {
+  PlayerScript& ball = PlayingBall();
+  MainCamera({0, 0, -10});
+  RunFrames(1);
+  input.InjectTouchDown(1, {270, 480});
+  runtime.RunFrame(engine::GameTime::kMaxFixedStepsPerFrame * engine::GameTime::kFrameSeconds);
+  EXPECT_EQ(ball.YellowCardCount(), 1);
+  EXPECT_EQ(ball.RedCardCount(), 0);
+  input.InjectTouchUp(1, {270, 480});
+  input.InjectTouchDown(2, {270, 480});
+  runtime.RunFrame(engine::GameTime::kMaxFixedStepsPerFrame * engine::GameTime::kFrameSeconds);
+  EXPECT_EQ(ball.RedCardCount(), 1) << "the next frame's new touch still counts";
+}
+
 TEST_F(PlayerTest, KeysSteerBothWaysInOneStepWhenBothAreHeld) {
   Ball({0, 0}, {}, true);
   input.InjectKeyDown(engine::KeyCode::A);

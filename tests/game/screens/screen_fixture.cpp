@@ -98,6 +98,7 @@ UIScript::SceneData ScreenFixture::ScreenData(int32_t pages, int32_t countValue,
   data.btnCoinPrice = &Icon("BtnCoinPrice");
   data.imgBall = &Node("ImgBall").AddComponent<engine::UiImage>();
   data.dailyChallengePanel = &Panel("DailyChallengePanel");
+  data.pausePanel = &Panel("PausePanel");
   data.contentDailyChallenge = &Icon("ContentDailyChallenge");
   data.objChallengeBtn = [](engine::Scene& where, engine::Transform* parent) -> engine::GameObject& {
     return where.CreateObject("ChallengeEntry", parent);

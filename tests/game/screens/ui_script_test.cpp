@@ -95,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftOutCase{"objChallengeBtn", [](UIScript::SceneData& d) { d.objChallengeBtn = nullptr; }},
                       LeftOutCase{"contentDailyChallenge",
                                   [](UIScript::SceneData& d) { d.contentDailyChallenge = {}; }},
+                      LeftOutCase{"pausePanel", [](UIScript::SceneData& d) { d.pausePanel = {}; }},
                       LeftOutCase{"yellowCard", [](UIScript::SceneData& d) { d.yellowCard.emplace_back(); }},
                       LeftOutCase{"tutoriaList", [](UIScript::SceneData& d) { d.tutoriaList.back() = nullptr; }},
                       LeftOutCase{"tutorialImageTextList_Tutorial (one text per picture)",

@@ -118,6 +118,9 @@ class LineParser {
       command.kind = Kind::Expect;
       command.frames = Count(frames);
       command.text = std::string(line);
+    } else if (verb == "unfocus" || verb == "focus") {
+      if (!rest.empty()) Fail(fmt::format("'{}' takes no argument", verb));
+      command.kind = verb == "unfocus" ? Kind::Unfocus : Kind::Focus;
     } else if (verb == "quit") {
       if (!rest.empty()) Fail("'quit' takes no argument");
     } else {

@@ -17,11 +17,14 @@ namespace engine {
 //   press KEY         key down now, up in the next frame;   hold KEY / release KEY
 //   touch X Y         a tap at screen pixel (X, Y), origin bottom-left; touchdown / touchup X Y
 //   shot FILE.png     a screenshot into the shots folder (a plain file name)
+//   unfocus / focus   the window loses / gains the focus, as the window system tells it
 //   expect LINE       wait (up to 600 frames) for a log line exactly LINE
 //   expect-within N LINE
 //   quit              end the run here
 struct ScriptCommand {
-  enum class Kind { WaitFrames, WaitSeconds, Click, Press, Hold, Release, Touch, TouchDown, TouchUp, Shot, Expect, Quit };
+  enum class Kind {
+    WaitFrames, WaitSeconds, Click, Press, Hold, Release, Touch, TouchDown, TouchUp, Shot, Unfocus, Focus, Expect, Quit
+  };
   Kind kind = Kind::Quit;
   int32_t line = 0;
   int64_t frames = 0;

@@ -5,6 +5,7 @@
 #include "engine/app/app_facts.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/input/sdl_event_pump.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_system.h"
 
@@ -109,10 +110,24 @@ bool ScriptRunner::Step(const ScriptCommand& command) {
     case Kind::TouchDown: input->InjectTouchDown(kScriptFinger, command.point); return true;
     case Kind::TouchUp: input->InjectTouchUp(kScriptFinger, command.point); return true;
     case Kind::Shot: Shot(command); return true;
+    case Kind::Unfocus:
+    case Kind::Focus: ChangeFocus(command); return true;
     case Kind::Expect: return Expect(command);
     case Kind::Quit: _next = _commands.size(); return true;
   }
   return true;
+}
+
+void ScriptRunner::ChangeFocus(const ScriptCommand& command) {
+  SdlEventPump* pump = _runtime.Service<SdlEventPump>();
+  if (!pump) {
+    Fail(command, "this run has no window events");
+    return;
+  }
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.event = command.kind == ScriptCommand::Kind::Unfocus ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+  pump->Dispatch(event);
 }
 
 bool ScriptRunner::Expect(const ScriptCommand& command) {

@@ -15,7 +15,7 @@ namespace engine {
 class Runtime;
 
 // Plays an input script through the same paths as a player: UI clicks, keys and touches through the
-// Input and UiSystem services, screenshots through the Renderer. Commands run in BeginFrame until one
+// Input and UiSystem services, focus changes through the SdlEventPump, screenshots through the Renderer. Commands run in BeginFrame until one
 // waits. At the end, or at the first failure (logged with the script's line), the app is asked to quit.
 // A screenshot that cannot be saved is a failure, known in the frame that drew it.
 // Registers itself as a system on construction. Main thread only.
@@ -38,6 +38,7 @@ class ScriptRunner : public EngineSystem {
   bool Expect(const ScriptCommand& command);
   void Fail(const ScriptCommand& command, const std::string& what);
   void Shot(const ScriptCommand& command);
+  void ChangeFocus(const ScriptCommand& command);
   void End();
 
   Runtime& _runtime;

@@ -86,6 +86,8 @@ UiTexts ReadTexts(DataTable table) {
   t.buy = table.String("buy");
   t.daily = table.String("daily");
   t.dailyTitle = table.String("daily_title");
+  t.paused = table.String("paused");
+  t.resume = table.String("resume");
   table.Finish();
   return t;
 }

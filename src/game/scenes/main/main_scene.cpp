@@ -118,6 +118,7 @@ void WireButtons(const MainUi::Buttons& buttons, const engine::Ref<UIScript>& sc
   OnClick(buttons.shopRight, screens, &UIScript::Click_RightBtn_ChangeBall);
   OnClick(buttons.shopBuy, screens, &UIScript::Click_BuyWithCoin);
   OnClick(buttons.shopBack, screens, &UIScript::Click_Close_ShopMenu);
+  OnClick(buttons.resume, screens, &UIScript::Click_Resume);
 }
 
 // The keepers of the player's progress beside the game: ball skins, daily challenges with the

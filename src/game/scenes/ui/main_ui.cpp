@@ -21,6 +21,7 @@ MainUi BuildMainUi(engine::Scene& scene, const GameData& data, const GameArt& ar
   BuildShopUi(kit, canvas, art, ui);
   BuildDailyUi(kit, canvas, art, ui);
   BuildTutorialUi(kit, canvas, data, art, ui);
+  BuildPauseUi(kit, canvas, ui);
   return ui;
 }
 

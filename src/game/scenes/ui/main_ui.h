@@ -20,7 +20,7 @@ class UiKit;
 // The screens of "Main" on one canvas, laid out for a phone in portrait: the title and game-mode
 // panels of the main menu, the in-game display (score bar with coins and card icons, two large
 // steering buttons), the in-play tips, the countdown, the goal effect's anchor and the meme, the
-// game-over menu, the about page, the ball shop and the tutorial. Every panel starts as the screen controller's
+// game-over menu, the about page, the ball shop, the tutorial and, over all of them, the pause overlay. Every panel starts as the screen controller's
 // Start leaves it, so the first frame already looks right.
 struct MainUi {
   UIScript::SceneData screens;  // every reference the screen controller takes
@@ -44,6 +44,7 @@ struct MainUi {
     engine::UiButton* shopBack = nullptr;
     engine::UiButton* daily = nullptr;
     engine::UiButton* dailyClose = nullptr;
+    engine::UiButton* resume = nullptr;
   } buttons;
   engine::Ref<engine::GameObject> goalEffectParent;
   engine::ObjectTemplate goalEffect;
@@ -69,6 +70,7 @@ struct MainButtonNames {
   static constexpr const char* kShopRight = "ShopRightButton";
   static constexpr const char* kShopBuy = "ShopBuyButton";
   static constexpr const char* kShopBack = "ShopBackButton";
+  static constexpr const char* kResume = "ResumeButton";  // the whole pause overlay
 };
 
 // The shop's buttons find the screen controller of their scene when pressed, so BuildMainUi wires them
@@ -84,5 +86,6 @@ void BuildShopUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, Mai
 // The title panel's button that opens the shop.
 void BuildShopButton(UiKit& kit, engine::GameObject& title, MainUi& ui);
 void BuildTutorialUi(UiKit& kit, engine::GameObject& canvas, const GameData& data, const GameArt& art, MainUi& ui);
+void BuildPauseUi(UiKit& kit, engine::GameObject& canvas, MainUi& ui);
 
 }  // namespace game
