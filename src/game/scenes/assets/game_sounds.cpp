@@ -1,6 +1,7 @@
 #include "game/scenes/assets/game_sounds.h"
 
 #include "engine/audio/synth/ball_sounds.h"
+#include "engine/audio/synth/countdown_sounds.h"
 #include "engine/audio/synth/crowd_cheer.h"
 #include "engine/audio/synth/goal_sounds.h"
 #include "engine/audio/synth/interface_sounds.h"
@@ -24,6 +25,8 @@ GameSounds MakeSounds() {
   sounds.longWhistle = engine::synth::RefereeWhistle(WhistleKind::Long);
   sounds.shortWhistle = engine::synth::RefereeWhistle(WhistleKind::Short);
   sounds.shortestWhistle = engine::synth::RefereeWhistle(WhistleKind::Shortest);
+  sounds.countdownBeep = engine::synth::CountdownBeep();
+  sounds.kickOffBeep = engine::synth::KickOffBeep();
   return sounds;
 }
 

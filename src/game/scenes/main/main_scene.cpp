@@ -62,6 +62,8 @@ void BuildAudio(engine::Scene& scene, const GameSounds& sounds) {
   data.shortWhistle = sounds.shortWhistle;
   data.shortestWhistle = sounds.shortestWhistle;
   data.bounceBall = sounds.bounce;
+  data.countdown = sounds.countdownBeep;
+  data.kickOff = sounds.kickOffBeep;
   scene.CreateObject("AudioPlayer").AddComponent<AudioScript>(std::move(data));
 }
 

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/null_audio_backend.h"
+#include "engine/core/game_object.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/render/camera.h"
+#include "engine/ui/ui_layout.h"
+#include "game/gameplay/game_controller_script.h"
+#include "game/gameplay/player_script.h"
+#include "support/main_scene_fixture.h"
+
+namespace game::testing {
+namespace {
+
+constexpr const char* kBeep = "countdown beep";
+constexpr const char* kKickOff = "kick-off beep";
+
+class PlayFeedbackTest : public MainSceneFixture {
+ protected:
+  PlayFeedbackTest() { LoadMain(); }
+
+  engine::NullAudioBackend& Sounds() {
+    return dynamic_cast<engine::NullAudioBackend&>(runtime.Service<engine::AudioSystem>()->Backend());
+  }
+
+  size_t PlayedCount(const std::string& name) {
+    size_t count = 0;
+    for (const std::string& played : Sounds().PlayedNames()) count += played == name ? 1 : 0;
+    return count;
+  }
+
+  // The ball's box on the canvas, as the main camera shows it.
+  engine::CanvasRect BallOnCanvas() {
+    const PlayerScript* ball = GameControllerScript::Instance()->Player();
+    const engine::Bounds2D bounds = ball->Object().GetComponent<engine::Collider2D>()->Bounds();
+    const engine::Camera* camera = engine::Camera::Main(runtime);
+    const engine::Vec3 low = camera->WorldToScreenPoint({bounds.min.x, bounds.min.y, 0});
+    const engine::Vec3 high = camera->WorldToScreenPoint({bounds.max.x, bounds.max.y, 0});
+    const engine::Vec2 min = ui.PointerScaler().OutputToCanvas({low.x, low.y});
+    const engine::Vec2 max = ui.PointerScaler().OutputToCanvas({high.x, high.y});
+    return {min, max - min};
+  }
+
+  static bool Overlap(const engine::CanvasRect& a, const engine::CanvasRect& b) {
+    return a.min.x < b.Max().x && b.min.x < a.Max().x && a.min.y < b.Max().y && b.min.y < a.Max().y;
+  }
+};
+
+// Each number gets its beep as it shows, and play begins with a beep of its own.
+TEST_F(PlayFeedbackTest, TheCountdownBeepsOncePerNumberAndPlayStartsWithTheKickOff) {
+  Click("StartButton");
+  Click("SinglePlayerButton");
+  ASSERT_TRUE(session.RunUntil([&] { return session.IsShown("CloseTutorialButton"); }, 600));
+  Click("CloseTutorialButton");
+  std::vector<std::string> beepedOn;
+  size_t beeps = 0;
+  ASSERT_TRUE(session.RunUntil(
+      [&] {
+        if (PlayedCount(kBeep) != beeps) {
+          beeps = PlayedCount(kBeep);
+          beepedOn.push_back(session.TextOf("CountdownText"));
+        }
+        return GameControllerScript::Instance()->Status() == GameStatus::Play;
+      },
+      600));
+  EXPECT_EQ(beepedOn, (std::vector<std::string>{"3", "2", "1"}));
+  EXPECT_EQ(PlayedCount(kKickOff), 1u);
+  EXPECT_EQ(Sounds().PlayedNames().back(), kKickOff) << "the kick-off sounds as play begins";
+}
+
+// The goal burst and the hat-trick popup are laid out where the ball is not, for their whole life.
+TEST_F(PlayFeedbackTest, GoalEffectsNeverCoverTheBall) {
+  StartSinglePlayerGame();
+  RunFrames(90);
+  GameControllerScript& controller = *GameControllerScript::Instance();
+  controller.ShowGoalEffect();
+  controller.ShowZindarMeme();
+  for (int frame = 0; frame < 50; ++frame) {  // the goal burst lives one second
+    RunFrames(1);
+    engine::UiLayout layout;
+    layout.Build(runtime);
+    const engine::CanvasRect ball = BallOnCanvas();
+    int checked = 0;
+    for (const char* effect : {"GoalEffect", "MemePopup"}) {
+      for (engine::GameObject* object : Named(effect)) {
+        const engine::UiNode* node = layout.Find(*object);
+        if (!node) continue;
+        ++checked;
+        EXPECT_FALSE(Overlap(node->bounds, ball)) << effect << " covers the ball at frame " << frame;
+      }
+    }
+    ASSERT_EQ(checked, 2) << "both effects are laid out at frame " << frame;
+  }
+}
+
+}  // namespace
+}  // namespace game::testing
