@@ -6,6 +6,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/game_object.h"
+#include "engine/physics/box_collider_2d.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/render/camera.h"
 #include "engine/ui/ui_layout.h"
@@ -95,6 +96,46 @@ TEST_F(PlayFeedbackTest, GoalEffectsNeverCoverTheBall) {
     }
     ASSERT_EQ(checked, 2) << "both effects are laid out at frame " << frame;
   }
+}
+
+// A red card puts a ring on the ball and the time left above it, counting down, gone when it thaws.
+TEST_F(PlayFeedbackTest, ARedCardFreezeShowsOnTheBallWithTheSecondsLeft) {
+  StartSinglePlayerGame();
+  RunFrames(30);
+  PlayerScript& ball = *GameControllerScript::Instance()->Player();
+  engine::GameObject& card = runtime.Scenes().ActiveScene()->CreateObject("TestRedCard");
+  card.SetTag("RedCard");
+  auto& sensor = card.AddComponent<engine::BoxCollider2D>();
+  sensor.SetTrigger(true);
+  const engine::GameObject& badge = *Named("FreezeBadge").at(0);
+  const auto badgeAlpha = [&] {
+    engine::UiLayout layout;
+    layout.Build(runtime);
+    const engine::UiNode* node = layout.Find(badge);
+    return node ? node->group.alpha : 0.0f;
+  };
+  EXPECT_EQ(badgeAlpha(), 0) << "no badge before the card";
+
+  ball.OnTriggerEnter2D(sensor);
+  std::vector<std::string> countdown;
+  for (int frame = 0; frame < 40; ++frame) {
+    RunFrames(1);
+    ASSERT_EQ(badgeAlpha(), 1) << "frame " << frame;
+    engine::UiLayout layout;
+    layout.Build(runtime);
+    const engine::CanvasRect ring = layout.Find(*Named("FreezeRing").at(0))->bounds;
+    const engine::CanvasRect onBall = BallOnCanvas();
+    EXPECT_NEAR(ring.Center().x, onBall.Center().x, 1) << "frame " << frame;
+    EXPECT_NEAR(ring.Center().y, onBall.Center().y, 1) << "frame " << frame;
+    EXPECT_GT(ring.size.y, onBall.size.y) << "the ring goes round the ball";
+    const std::string shown = session.TextOf("FreezeSeconds");
+    if (countdown.empty() || countdown.back() != shown) countdown.push_back(shown);
+  }
+  ASSERT_GE(countdown.size(), 5u);
+  EXPECT_EQ(countdown.front(), "1.0");
+  EXPECT_EQ(countdown[1], "0.9");
+  RunFrames(30);
+  EXPECT_EQ(badgeAlpha(), 0) << "the badge goes when the freeze ends";
 }
 
 }  // namespace

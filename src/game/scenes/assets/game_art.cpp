@@ -124,6 +124,8 @@ void LoadUi(GameArt& art, const GameData& data) {
   art.uiBurst = Ui("ui burst", [] { return engine::PaintGoalBurst(UiPixels(560), Color{1, 0.55f, 0.1f, 1}); });
   art.uiMemeBurst = Ui("ui meme burst", [] { return engine::PaintGoalBurst(UiPixels(640), Color{0.85f, 0.2f, 0.85f, 1}); });
   art.uiSparkle = Ui("ui sparkle", [=] { return engine::PaintSparkle(UiPixels(120), gold); });
+  const Color danger = data.ui.colors.danger;
+  art.uiFreezeRing = Ui(fmt::format("ui freeze ring {} {} {}", danger.r, danger.g, danger.b), [=] { return PaintFreezeRing(UiPixels(200), danger); });
   art.uiShare = Ui("ui share", [] { return PaintShareIcon(UiPixels(120), Color::White()); });
   for (const TutorialPage& page : data.tutorial) {
     const TutorialPicture picture = page.picture;

@@ -51,6 +51,7 @@ struct GameArt {
   std::shared_ptr<engine::Sprite> uiBurst;
   std::shared_ptr<engine::Sprite> uiMemeBurst;
   std::shared_ptr<engine::Sprite> uiSparkle;
+  std::shared_ptr<engine::Sprite> uiFreezeRing;  // round a frozen ball
   std::shared_ptr<engine::Sprite> uiShare;
   std::vector<std::shared_ptr<engine::Sprite>> tutorialPictures;  // one per page of the data
 };

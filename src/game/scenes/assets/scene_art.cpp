@@ -155,6 +155,25 @@ engine::Image MirroredY(const engine::Image& image) {
   return mirrored;
 }
 
+engine::Image PaintFreezeRing(int32_t size, Color danger) {
+  engine::Image image = engine::ArtCanvas(size, size, "freeze ring");
+  engine::Painter painter(image);
+  const float s = static_cast<float>(size);
+  const Vec2 centre{s * 0.5f, s * 0.5f};
+  const float band = s * 0.07f;
+  const float radius = s * 0.5f - band;
+  painter.StrokeCircle(centre, radius, band + std::max(2.0f, s * 0.025f), Paint::Solid(kInk));
+  painter.StrokeCircle(centre, radius, band, Paint::Solid(danger));
+  constexpr int32_t kTicks = 12;
+  for (int32_t tick = 0; tick < kTicks; ++tick) {
+    const float angle = static_cast<float>(tick) * 6.2831853f / kTicks;
+    const Vec2 along{std::cos(angle), std::sin(angle)};
+    const Vec2 mark[] = {centre + along * (radius - band * 0.35f), centre + along * (radius + band * 0.35f)};
+    painter.StrokePolyline(mark, std::max(1.5f, band * 0.3f), Paint::Solid(Color::White().WithAlpha(0.9f)));
+  }
+  return image;
+}
+
 engine::Image PaintShareIcon(int32_t size, Color color) {
   engine::Image image = engine::ArtCanvas(size, size, "share icon");
   engine::Painter painter(image);

@@ -29,6 +29,9 @@ engine::Image CroppedRows(const engine::Image& image, float topShare, float bott
 // The image mirrored left to right, or upside down.
 engine::Image MirroredX(const engine::Image& image);
 engine::Image MirroredY(const engine::Image& image);
+// The ring drawn round a frozen ball: a bold danger-red band with a dark rim and twelve clock ticks,
+// empty inside so the ball shows through. `danger` is the one colour of hazards.
+engine::Image PaintFreezeRing(int32_t size, engine::Color danger);
 // The share sign: three dots joined by two lines.
 engine::Image PaintShareIcon(int32_t size, engine::Color color);
 // An open hand, palm forward, with a "no" ring across it when `forbidden`.

@@ -2,11 +2,14 @@
 #include "engine/core/scene.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/ui_group.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_text.h"
 #include "game/scenes/assets/game_art.h"
 #include "game/scenes/data/game_data.h"
 #include "game/scenes/effects/clear_of_ball.h"
 #include "game/scenes/effects/effect_animation.h"
+#include "game/scenes/effects/freeze_badge.h"
 #include "game/scenes/effects/reveal_on_show.h"
 #include "game/scenes/ui/main_ui.h"
 #include "game/scenes/ui/ui_kit.h"
@@ -58,6 +61,22 @@ void BuildMeme(UiKit& kit, engine::GameObject& canvas, const GameData& data, con
   meme.AddComponent<RevealOnShow>(RevealOnShow::SceneData{.hideAfterSeconds = data.world.effects.memeSeconds});
 }
 
+// A red-card freeze, shown on the ball: a ring round it and the seconds left above it.
+void BuildFreezeBadge(UiKit& kit, engine::GameObject& canvas, const GameArt& art) {
+  const UiData& theme = kit.Theme();
+  engine::GameObject& badge = kit.Node("FreezeBadge", canvas, {{0, 0}, {}, {1, 1}});
+  auto& group = badge.AddComponent<engine::UiGroup>();
+  group.SetBlocksRaycasts(false);
+  group.SetAlpha(0);
+  engine::UiImage& ring = kit.Picture("FreezeRing", badge, {{0.5f, 0.5f}, {}, {120, 120}}, art.uiFreezeRing);
+  kit.Picture("FreezeCard", badge, {{0.5f, 0.5f}, {-40, 120}, {52, 72}}, art.uiRedCard);
+  engine::UiText& seconds =
+      kit.Title("FreezeSeconds", badge, {{0.5f, 0.5f}, {28, 122}, {110, 110}}, "", theme.fonts.hud * 0.8f,
+                engine::Color::White());
+  badge.AddComponent<FreezeBadge>(FreezeBadge::SceneData{
+      .ring = ring.Object().GetComponent<engine::UiRect>(), .seconds = &seconds, .ringPerBall = 1.5f});
+}
+
 }  // namespace
 
 void BuildEffectsUi(UiKit& kit, engine::GameObject& canvas, const GameData& data, const GameArt& art, MainUi& ui) {
@@ -65,6 +84,7 @@ void BuildEffectsUi(UiKit& kit, engine::GameObject& canvas, const GameData& data
   ui.goalEffectParent->AddComponent<ClearOfBall>(ClearOfBall::SceneData{});
   ui.goalEffect = GoalEffectTemplate(kit.Theme(), art);
   BuildMeme(kit, canvas, data, art, ui);
+  BuildFreezeBadge(kit, canvas, art);
 }
 
 }  // namespace game
