@@ -131,6 +131,7 @@ void PlayerScript::OnTriggerEnter2D(engine::Collider2D& other) {
 
 void PlayerScript::ScoreGoal(engine::GameObject& trigger) {
   _score += 1;
+  engine::Log::Info(fmt::format("Goal {}", _score));  // scripts wait for it ("expect Goal 1")
   trigger.SetActive(false);
   if (engine::Transform* goal = trigger.GetTransform().Parent()) {
     if (auto* sprite = goal->Object().GetComponent<engine::SpriteRenderer>()) sprite->SetColor(kGoalScored);

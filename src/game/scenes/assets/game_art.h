@@ -30,6 +30,7 @@ struct GameArt {
   std::shared_ptr<engine::Sprite> wall;
   std::shared_ptr<engine::Sprite> pitTop;
   std::shared_ptr<engine::Sprite> pitBottom;
+  std::shared_ptr<engine::Sprite> playfieldSheet;  // stretched over the shaft (its edges darker)
   // The stadium painting cut where its stands begin and end (StadiumLayout), so that more tiers of
   // stands can go between its upper part (sky and stands) and its lower part (boards and pitch).
   std::shared_ptr<engine::Sprite> stadiumUpper;

@@ -174,6 +174,18 @@ engine::Image PaintFreezeRing(int32_t size, Color danger) {
   return image;
 }
 
+engine::Image PaintPlayfieldSheet(int32_t width, int32_t height) {
+  engine::Image image = engine::ArtCanvas(width, height, "playfield sheet");
+  engine::Painter painter(image);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  painter.Fill(Paint::Solid(Color{0.05f, 0.09f, 0.18f, 0.92f}));
+  const Color shade = Color::Black().WithAlpha(0.45f);
+  const float edge = w * 0.12f;
+  painter.FillRoundedBox({0, 0}, {edge, h}, 0, Paint::Linear({0, 0}, shade, {edge, 0}, shade.WithAlpha(0)));
+  painter.FillRoundedBox({w - edge, 0}, {w, h}, 0, Paint::Linear({w - edge, 0}, shade.WithAlpha(0), {w, 0}, shade));
+  return image;
+}
+
 engine::Image PaintShareIcon(int32_t size, Color color) {
   engine::Image image = engine::ArtCanvas(size, size, "share icon");
   engine::Painter painter(image);

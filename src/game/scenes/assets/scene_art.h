@@ -32,6 +32,8 @@ engine::Image MirroredY(const engine::Image& image);
 // The ring drawn round a frozen ball: a bold danger-red band with a dark rim and twelve clock ticks,
 // empty inside so the ball shows through. `danger` is the one colour of hazards.
 engine::Image PaintFreezeRing(int32_t size, engine::Color danger);
+// The plain ground behind the play area: deep navy, mostly opaque, darker along both sides.
+engine::Image PaintPlayfieldSheet(int32_t width, int32_t height);
 // The share sign: three dots joined by two lines.
 engine::Image PaintShareIcon(int32_t size, engine::Color color);
 // An open hand, palm forward, with a "no" ring across it when `forbidden`.

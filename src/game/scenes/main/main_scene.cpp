@@ -17,6 +17,7 @@
 #include "game/scenes/assets/game_sounds.h"
 #include "game/scenes/data/game_data.h"
 #include "game/scenes/main/ball_builder.h"
+#include "game/scenes/main/playfield_sheet.h"
 #include "game/scenes/main/row_builder.h"
 #include "game/scenes/main/shaft_builder.h"
 #include "game/scenes/scene_layers.h"
@@ -181,6 +182,7 @@ void BuildMainScene(engine::Scene& scene, const GameData& data, const GameArt& a
   BuildCamera(scene, world, rows.ballStart, shieldHeight);
   std::vector<engine::Ref<engine::Animator>> flags = BuildBackdrop(scene, world, art);
   BuildShaft(scene, world, art);
+  BuildPlayfieldSheet(scene, world, art);
   MainParts parts;
   parts.ball = BuildBall(scene, world, art, rows.ballStart);
 
