@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,69 @@ TEST_F(PlayFeedbackTest, ARedCardFreezeShowsOnTheBallWithTheSecondsLeft) {
   EXPECT_EQ(countdown[1], "0.9");
   RunFrames(30);
   EXPECT_EQ(badgeAlpha(), 0) << "the badge goes when the freeze ends";
+}
+
+class HazardAnnouncementTest : public PlayFeedbackTest {
+ protected:
+  // Shows the inactive land feature named `name` that stands in view farthest from the ball.
+  void ShowFeatureInView(const std::string& name) {
+    const engine::Camera* camera = engine::Camera::Main(runtime);
+    const float cameraY = camera->GetTransform().Position().y, halfView = camera->OrthographicSize();
+    const float ballY = GameControllerScript::Instance()->Player()->GetTransform().Position().y;
+    engine::GameObject* pick = nullptr;
+    for (engine::GameObject* feature : Named(name)) {
+      const float y = feature->GetTransform().Position().y;
+      if (feature->ActiveSelf() || !feature->GetTransform().Parent()->Object().ActiveInHierarchy() ||
+          std::abs(y - cameraY) > halfView * 0.8f) {
+        continue;
+      }
+      if (!pick || std::abs(y - ballY) > std::abs(pick->GetTransform().Position().y - ballY)) pick = feature;
+    }
+    ASSERT_NE(pick, nullptr) << "no " << name << " on a land in view";
+    pick->SetActive(true);
+  }
+
+  // Runs frames, counting each time the banner comes into sight.
+  void Watch(int frames) {
+    const engine::GameObject& banner = *Named("HazardBanner").at(0);
+    for (int i = 0; i < frames; ++i) {
+      RunFrames(1);
+      engine::UiLayout layout;
+      layout.Build(runtime);
+      const engine::UiNode* node = layout.Find(banner);
+      const bool shown = node && node->group.alpha > 0;
+      if (shown && !_wasShown) announced.push_back(session.TextOf("HazardText"));
+      _wasShown = shown;
+    }
+  }
+
+  std::vector<std::string> announced;
+
+ private:
+  bool _wasShown = false;
+};
+
+// Each kind of hazard is named once, when the first of its kind shows; the shaft's own spike strips,
+// there from the start, are not.
+TEST_F(HazardAnnouncementTest, EachNewKindOfHazardIsAnnouncedOnceWhenItFirstShows) {
+  StartSinglePlayerGame();
+  Watch(60);
+  EXPECT_TRUE(announced.empty()) << "nothing new in the first second";
+
+  ShowFeatureInView("Spikes");
+  Watch(20);
+  ShowFeatureInView("Spikes");
+  Watch(300);
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0], "SPIKES! One touch ends the game");
+
+  ShowFeatureInView("YellowCard");
+  Watch(20);
+  ShowFeatureInView("RedCard");
+  Watch(300);
+  ShowFeatureInView("Spikes");
+  Watch(60);
+  EXPECT_EQ(announced, (std::vector<std::string>{"SPIKES! One touch ends the game", "CARDS! Two yellows make a red"}));
 }
 
 }  // namespace

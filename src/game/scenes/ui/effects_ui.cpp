@@ -11,6 +11,7 @@
 #include "game/scenes/effects/effect_animation.h"
 #include "game/scenes/effects/freeze_badge.h"
 #include "game/scenes/effects/reveal_on_show.h"
+#include "game/scenes/ui/hazard_announcer.h"
 #include "game/scenes/ui/main_ui.h"
 #include "game/scenes/ui/ui_kit.h"
 
@@ -77,6 +78,26 @@ void BuildFreezeBadge(UiKit& kit, engine::GameObject& canvas, const GameArt& art
       .ring = ring.Object().GetComponent<engine::UiRect>(), .seconds = &seconds, .ringPerBall = 1.5f});
 }
 
+// The banner that names a kind of hazard the first time one shows, in a band clear of the ball.
+void BuildHazardBanner(UiKit& kit, engine::GameObject& canvas) {
+  const UiData& theme = kit.Theme();
+  engine::GameObject& banner = kit.Node("HazardBanner", canvas, {{0.5f, 0.82f}, {}, {1000, 130}});
+  banner.AddComponent<engine::UiGroup>().SetBlocksRaycasts(false);
+  banner.AddComponent<ClearOfBall>(ClearOfBall::SceneData{.upperShare = 0.82f, .lowerShare = 0.31f});
+  kit.Box("HazardBannerBack", banner, {{0.5f, 0.5f}, {}, {1000, 130}}, theme.colors.danger, 40);
+  engine::UiText& text = kit.Title("HazardText", banner, {{0.5f, 0.5f}, {0, 2}, {960, 110}}, "", theme.fonts.body,
+                                   engine::Color::White());
+  engine::TweenSettings pop;
+  pop.kind = engine::TweenKind::PopIn;
+  pop.duration = kMemePopSeconds;
+  engine::Animator& animator = banner.AddComponent<engine::Animator>(pop);
+  banner.AddComponent<RevealOnShow>(RevealOnShow::SceneData{.hideAfterSeconds = 2.5f});
+  banner.AddComponent<HazardAnnouncer>(HazardAnnouncer::SceneData{
+      .text = &text,
+      .banner = &animator,
+      .hazards = {{{"Spike"}, theme.texts.newSpikes}, {{"YellowCard", "RedCard"}, theme.texts.newCards}}});
+}
+
 }  // namespace
 
 void BuildEffectsUi(UiKit& kit, engine::GameObject& canvas, const GameData& data, const GameArt& art, MainUi& ui) {
@@ -85,6 +106,7 @@ void BuildEffectsUi(UiKit& kit, engine::GameObject& canvas, const GameData& data
   ui.goalEffect = GoalEffectTemplate(kit.Theme(), art);
   BuildMeme(kit, canvas, data, art, ui);
   BuildFreezeBadge(kit, canvas, art);
+  BuildHazardBanner(kit, canvas);
 }
 
 }  // namespace game

@@ -1,0 +1,54 @@
+#include "game/scenes/ui/hazard_announcer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/runtime.h"
+#include "engine/render/camera.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/ui_text.h"
+
+namespace game {
+namespace {
+// A tenth of a second at 60 frames a second: soon enough for a banner, and the tag search is not free.
+constexpr int64_t kFramesBetweenLooks = 6;
+}  // namespace
+
+HazardAnnouncer::HazardAnnouncer(SceneData data) : _data(std::move(data)), _announced(_data.hazards.size(), false) {}
+
+bool HazardAnnouncer::ShowsInView(const Hazard& hazard) const {
+  const engine::Camera* camera = engine::Camera::Main(GetRuntime());
+  if (!camera) return false;
+  const float cameraY = camera->GetTransform().Position().y;
+  const float halfHeight = camera->OrthographicSize();
+  for (const std::string& tag : hazard.tags) {
+    for (const engine::GameObject* object : GetRuntime().FindGameObjectsWithTag(tag)) {
+      // A land's feature hangs under its land; the shaft's spike strips stand at the root.
+      if (!object->GetTransform().Parent() || !object->ActiveInHierarchy()) continue;
+      if (std::abs(object->GetTransform().Position().y - cameraY) < halfHeight) return true;
+    }
+  }
+  return false;
+}
+
+void HazardAnnouncer::Announce(const Hazard& hazard) {
+  if (engine::UiText* text = _data.text.Get()) text->SetText(hazard.line);
+  if (engine::Animator* banner = _data.banner.Get()) banner->SetTrigger(engine::Animator::kShowTrigger);
+  engine::Log::Info("New hazard: " + hazard.line);
+}
+
+void HazardAnnouncer::Update() {
+  if (--_framesToNextLook > 0) return;
+  _framesToNextLook = kFramesBetweenLooks;
+  for (size_t i = 0; i < _data.hazards.size(); ++i) {
+    if (_announced[i] || !ShowsInView(_data.hazards[i])) continue;
+    _announced[i] = true;
+    Announce(_data.hazards[i]);
+    break;  // one line at a time; the next kind waits for the next look
+  }
+  if (std::all_of(_announced.begin(), _announced.end(), [](bool done) { return done; })) SetEnabled(false);
+}
+
+}  // namespace game
