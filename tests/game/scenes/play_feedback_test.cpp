@@ -150,7 +150,7 @@ class HazardAnnouncementTest : public PlayFeedbackTest {
     for (engine::GameObject* feature : Named(name)) {
       const float y = feature->GetTransform().Position().y;
       if (feature->ActiveSelf() || !feature->GetTransform().Parent()->Object().ActiveInHierarchy() ||
-          std::abs(y - cameraY) > halfView * 0.8f) {
+          std::abs(y - cameraY) > halfView * 0.5f) {
         continue;
       }
       if (!pick || std::abs(y - ballY) > std::abs(pick->GetTransform().Position().y - ballY)) pick = feature;

@@ -85,7 +85,7 @@ void BuildHazardBanner(UiKit& kit, engine::GameObject& canvas) {
   banner.AddComponent<engine::UiGroup>().SetBlocksRaycasts(false);
   banner.AddComponent<ClearOfBall>(ClearOfBall::SceneData{.upperShare = 0.82f, .lowerShare = 0.31f});
   kit.Box("HazardBannerBack", banner, {{0.5f, 0.5f}, {}, {1000, 130}}, theme.colors.danger, 40);
-  engine::UiText& text = kit.Title("HazardText", banner, {{0.5f, 0.5f}, {0, 2}, {960, 110}}, "", theme.fonts.body,
+  engine::UiText& text = kit.Title("HazardText", banner, {{0.5f, 0.5f}, {0, 2}, {960, 110}}, "", theme.fonts.body * 0.85f,
                                    engine::Color::White());
   engine::TweenSettings pop;
   pop.kind = engine::TweenKind::PopIn;

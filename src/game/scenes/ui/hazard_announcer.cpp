@@ -1,7 +1,6 @@
 #include "game/scenes/ui/hazard_announcer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -21,13 +20,16 @@ HazardAnnouncer::HazardAnnouncer(SceneData data) : _data(std::move(data)), _anno
 bool HazardAnnouncer::ShowsInView(const Hazard& hazard) const {
   const engine::Camera* camera = engine::Camera::Main(GetRuntime());
   if (!camera) return false;
-  const float cameraY = camera->GetTransform().Position().y;
+  // The steering buttons cover the lowest fifth of the screen: what is behind them has not shown.
   const float halfHeight = camera->OrthographicSize();
+  const float low = camera->GetTransform().Position().y - halfHeight * 0.6f;
+  const float high = camera->GetTransform().Position().y + halfHeight;
   for (const std::string& tag : hazard.tags) {
     for (const engine::GameObject* object : GetRuntime().FindGameObjectsWithTag(tag)) {
       // A land's feature hangs under its land; the shaft's spike strips stand at the root.
       if (!object->GetTransform().Parent() || !object->ActiveInHierarchy()) continue;
-      if (std::abs(object->GetTransform().Position().y - cameraY) < halfHeight) return true;
+      const float y = object->GetTransform().Position().y;
+      if (y > low && y < high) return true;
     }
   }
   return false;

@@ -13,7 +13,8 @@ class UiText;
 
 namespace game {
 
-// Names each kind of row hazard once, the first time one shows in the main camera's view: the
+// Names each kind of row hazard once, the first time one shows in the main camera's view above the
+// steering buttons: the
 // banner's text is set to that hazard's line and its animator plays "Show" (a RevealOnShow beside
 // it hides it again). Only the lands' features count: the shaft's own spike strips are there from
 // the start. It looks every few frames and switches itself off once every kind has been named.
