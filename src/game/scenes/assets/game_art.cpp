@@ -59,10 +59,10 @@ void LoadItems(GameArt& art, const WorldData& world, Color danger) {
   const int32_t coin = WorldPixels(world.features.coinDiameter);
   art.coin = World(fmt::format("coin {}", coin), kCentre, [=] { return engine::PaintCoin(coin); });
   const int32_t cardW = WorldPixels(world.features.cardSize.x), cardH = WorldPixels(world.features.cardSize.y);
-  art.yellowCard = World(fmt::format("yellow card {}x{}", cardW, cardH), kCentre,
-                         [=] { return engine::PaintCard(engine::CardColor::Yellow, cardW, cardH); });
-  art.redCard = World(fmt::format("red card {}x{}", cardW, cardH), kCentre,
-                      [=] { return engine::PaintCard(engine::CardColor::Red, cardW, cardH); });
+  art.yellowCard = World(fmt::format("field yellow card {}x{}", cardW, cardH), kCentre,
+                         [=] { return PaintFieldCard(engine::CardColor::Yellow, cardW, cardH); });
+  art.redCard = World(fmt::format("field red card {}x{}", cardW, cardH), kCentre,
+                      [=] { return PaintFieldCard(engine::CardColor::Red, cardW, cardH); });
   const int32_t spikeW = WorldPixels(world.features.spikeWidth), spikeH = WorldPixels(world.features.spikeHeight);
   const int32_t spikes = std::max(2, static_cast<int32_t>(std::lround(world.features.spikeWidth / world.shaft.spikePitch * 1.5f)));
   art.spikeFeature = World(fmt::format("spike feature {}x{} {}", spikeW, spikeH, ColourKey(danger)), kBottomCentre,

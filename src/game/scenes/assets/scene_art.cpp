@@ -174,6 +174,20 @@ engine::Image PaintFreezeRing(int32_t size, Color danger) {
   return image;
 }
 
+engine::Image PaintFieldCard(engine::CardColor color, int32_t width, int32_t height) {
+  engine::Image image = engine::PaintCard(color, width, height);
+  engine::Painter painter(image);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float outline = std::max(2.0f, std::min(w, h) * 0.1f);
+  const float corner = std::min(w, h) * 0.14f;
+  const Vec2 min{outline * 0.5f, outline * 0.5f}, max{w - outline * 0.5f, h - outline * 0.5f};
+  painter.StrokeRoundedBox(min, max, corner, outline, Paint::Solid(kInk));
+  const float inset = outline * 1.6f;
+  painter.StrokeRoundedBox({inset, inset}, {w - inset, h - inset}, corner * 0.6f, std::max(1.0f, outline * 0.45f),
+                           Paint::Solid(Color::White().WithAlpha(0.85f)));
+  return image;
+}
+
 engine::Image PaintPlayfieldSheet(int32_t width, int32_t height) {
   engine::Image image = engine::ArtCanvas(width, height, "playfield sheet");
   engine::Painter painter(image);
