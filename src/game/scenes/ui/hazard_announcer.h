@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -17,7 +18,9 @@ namespace game {
 // steering buttons: the
 // banner's text is set to that hazard's line and its animator plays "Show" (a RevealOnShow beside
 // it hides it again). Only the lands' features count: the shaft's own spike strips are there from
-// the start. It looks every few frames and switches itself off once every kind has been named.
+// the start. The features are gathered once, at Start, from the announcer's scene (the rows make
+// all of theirs when the scene is built); it looks every few frames and switches itself off once
+// every kind has been named.
 // Main thread only.
 class HazardAnnouncer : public engine::Component {
  public:
@@ -33,14 +36,16 @@ class HazardAnnouncer : public engine::Component {
 
   explicit HazardAnnouncer(SceneData data);
 
+  void Start() override;
   void Update() override;
 
  private:
-  bool ShowsInView(const Hazard& hazard) const;
+  bool ShowsInView(size_t hazard) const;
   void Announce(const Hazard& hazard);
 
   const SceneData _data;
   std::vector<bool> _announced;
+  std::vector<std::vector<engine::Ref<engine::GameObject>>> _features;  // per hazard
   int64_t _framesToNextLook = 0;
 };
 
