@@ -14,6 +14,7 @@
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"
 #include "support/main_scene_fixture.h"
+#include "support/test_name.h"
 
 namespace game::testing {
 namespace {
@@ -74,10 +75,20 @@ TEST_F(PlayFeedbackTest, TheCountdownBeepsOncePerNumberAndPlayStartsWithTheKickO
   EXPECT_EQ(Sounds().PlayedNames().back(), kKickOff) << "the kick-off sounds as play begins";
 }
 
-// The goal burst and the hat-trick popup are laid out where the ball is not, for their whole life.
-TEST_F(PlayFeedbackTest, GoalEffectsNeverCoverTheBall) {
+struct BallOnScreen {
+  const char* name;
+  float cameraBelowBall;  // world units, at the goal; the camera then catches up
+};
+
+class GoalEffectPlacementTest : public PlayFeedbackTest, public ::testing::WithParamInterface<BallOnScreen> {};
+
+// The goal burst and the hat-trick popup are laid out where the ball is not, for their whole life,
+// wherever on the screen the ball is and while the camera catches up with it.
+TEST_P(GoalEffectPlacementTest, GoalEffectsNeverCoverTheBall) {
   StartSinglePlayerGame();
   RunFrames(90);
+  engine::Transform& camera = engine::Camera::Main(runtime)->GetTransform();
+  camera.SetPosition(camera.Position() - engine::Vec3{0, GetParam().cameraBelowBall, 0});
   GameControllerScript& controller = *GameControllerScript::Instance();
   controller.ShowGoalEffect();
   controller.ShowZindarMeme();
@@ -98,6 +109,11 @@ TEST_F(PlayFeedbackTest, GoalEffectsNeverCoverTheBall) {
     ASSERT_EQ(checked, 2) << "both effects are laid out at frame " << frame;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Heights, GoalEffectPlacementTest,
+                         ::testing::Values(BallOnScreen{"in the middle", 0}, BallOnScreen{"high", 5},
+                                           BallOnScreen{"low", -5}),
+                         test_support::CaseName());
 
 // A red card puts a ring on the ball and the time left above it, counting down, gone when it thaws.
 TEST_F(PlayFeedbackTest, ARedCardFreezeShowsOnTheBallWithTheSecondsLeft) {
