@@ -35,7 +35,9 @@ void AudioScript::Awake() {
                                       {"longWhistle", _data.longWhistle},
                                       {"shortWhistle", _data.shortWhistle},
                                       {"shortestWhistle", _data.shortestWhistle},
-                                      {"bounceBall", _data.bounceBall}});
+                                      {"bounceBall", _data.bounceBall},
+                                      {"countdown", _data.countdown},
+                                      {"kickOff", _data.kickOff}});
 }
 
 void AudioScript::PlayGoal() {
@@ -59,6 +61,8 @@ void AudioScript::PlayLongWhistle() { Start_Audio(_data.longWhistle); }
 void AudioScript::PlayShortWhistle() { Start_Audio(_data.shortWhistle); }
 void AudioScript::PlayShortestWhistle() { Start_Audio(_data.shortestWhistle); }
 void AudioScript::PlayBounceBall() { Start_Audio(_data.bounceBall); }
+void AudioScript::PlayCountdown() { Start_Audio(_data.countdown); }
+void AudioScript::PlayKickOff() { Start_Audio(_data.kickOff); }
 
 engine::GameObject* AudioScript::CamTrans() { return MainCameraNode(GetRuntime(), _camTrans); }
 

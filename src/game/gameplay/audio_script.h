@@ -32,6 +32,8 @@ class AudioScript : public engine::Component {
     engine::AudioClipPtr shortWhistle;
     engine::AudioClipPtr shortestWhistle;
     engine::AudioClipPtr bounceBall;
+    engine::AudioClipPtr countdown;  // each number of the match-start countdown
+    engine::AudioClipPtr kickOff;    // the countdown is over and play begins
   };
 
   explicit AudioScript(SceneData data) : _data(std::move(data)) {}
@@ -48,6 +50,8 @@ class AudioScript : public engine::Component {
   void PlayShortWhistle();
   void PlayShortestWhistle();
   void PlayBounceBall();
+  void PlayCountdown();
+  void PlayKickOff();
 
   void Awake() override;
 

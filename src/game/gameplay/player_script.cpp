@@ -2,6 +2,8 @@
 
 #include <spdlog/fmt/fmt.h>
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider_2d.h"
@@ -129,6 +131,7 @@ void PlayerScript::OnTriggerEnter2D(engine::Collider2D& other) {
 
 void PlayerScript::ScoreGoal(engine::GameObject& trigger) {
   _score += 1;
+  engine::Log::Info(fmt::format("Goal {}", _score));  // scripts wait for it ("expect Goal 1")
   trigger.SetActive(false);
   if (engine::Transform* goal = trigger.GetTransform().Parent()) {
     if (auto* sprite = goal->Object().GetComponent<engine::SpriteRenderer>()) sprite->SetColor(kGoalScored);
@@ -159,6 +162,11 @@ void PlayerScript::Debuff(debuffType type) {
   Play(&AudioScript::PlayShortWhistle);
 }
 
+double PlayerScript::FreezeSecondsLeft() const {
+  if (_enableMove || !_onDisableMove.Running()) return 0;
+  return std::max(0.0, _freezeEndsAt - GetRuntime().Time().Time());
+}
+
 // A new red card during a freeze restarts the full wait; only the end of a freeze clears the cards.
 void PlayerScript::DisableMove() {
   if (_onDisableMove.IsSet()) StopTask(_onDisableMove);
@@ -167,6 +175,7 @@ void PlayerScript::DisableMove() {
 
 engine::Task PlayerScript::OnDisableMove() {
   _enableMove = false;
+  _freezeEndsAt = GetRuntime().Time().Time() + _data.disableMoveDuration;
   co_await engine::WaitSeconds(_data.disableMoveDuration);
   _enableMove = true;
   _yellowCardCount = 0;

@@ -58,6 +58,8 @@ class PlayerScript : public engine::Component {
   int32_t Coin() const { return _coin; }
   int32_t RedCardCount() const { return _redCardCount; }
   int32_t YellowCardCount() const { return _yellowCardCount; }
+  // Seconds of game time until a red-card freeze ends; 0 when steering is not frozen by one.
+  double FreezeSecondsLeft() const;
   // The ball's picture, or null.
   engine::SpriteRenderer* SpriteRen();
 
@@ -101,6 +103,7 @@ class PlayerScript : public engine::Component {
   int32_t _redCardCount = 0;
   int32_t _yellowCardCount = 0;
   engine::TaskHandle _onDisableMove;
+  double _freezeEndsAt = 0;  // game time
   bool _grounded = false;
   bool _isGroundedOnLand = false;
   bool _isFalling = true;

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -5,6 +6,7 @@
 #include "engine/core/runtime.h"
 #include "engine/ui/ui_group.h"
 #include "engine/ui/ui_text.h"
+#include "game/gameplay/audio_script.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/online/network_script.h"
 #include "game/screens/ui_script.h"
@@ -87,6 +89,7 @@ engine::Task UIScript::OnCountdown() {
       co_return;
     }
     WriteText(_data.countdownText, std::to_string(count));
+    if (AudioScript* audio = AudioScript::Instance()) audio->PlayCountdown();
     PublishCount(count);
     co_await engine::WaitSeconds(kCountSeconds);
   }
@@ -100,12 +103,18 @@ void UIScript::RetrieveCountDown() {
 engine::Task UIScript::OnRetrieveCountDown() {
   SetPanel(_data.countdownPanel.Get(), true);
   bool reportedBadValue = false;
+  std::optional<int32_t> shown;
   while (true) {
     const platform::MultiplayerService* network = Network();
     const platform::RoomInfo* room = network ? network->CurrentRoom() : nullptr;
     if (const wire::NetValue* count = room ? room->Property(TimeLimitProperties) : nullptr) {
       if (count->Type() == wire::NetValueType::Int32) {
         WriteText(_data.countdownText, std::to_string(count->AsInt32()));
+        // The other peer beeps as each new number arrives, as the master does when it counts.
+        if (shown != count->AsInt32()) {
+          shown = count->AsInt32();
+          if (AudioScript* audio = AudioScript::Instance()) audio->PlayCountdown();
+        }
       } else if (!reportedBadValue) {
         engine::Log::Warning("UIScript: the room property \"TL\" is not a 32-bit integer; the count stays as shown");
         reportedBadValue = true;
@@ -123,6 +132,7 @@ void UIScript::Call_PostCountdown_RPC() {
   SetPanel(_data.countdownPanel.Get(), false);
   SetPanel(_data.playMenu.Get(), true);
   if (GameControllerScript* controller = _gameCtrl.Get()) controller->PlayGame();
+  if (AudioScript* audio = AudioScript::Instance()) audio->PlayKickOff();
   SetPanel(_data.tutorialScreen.Get(), true);
   if (!IsMasterClient()) {
     StopTask(_onRetrieveCountDown);

@@ -65,8 +65,10 @@ TEST_F(AudioScriptTest, EveryCuePlaysItsOwnClip) {
   audio.PlayShortWhistle();
   audio.PlayShortestWhistle();
   audio.PlayBounceBall();
+  audio.PlayCountdown();
+  audio.PlayKickOff();
   EXPECT_EQ(Played(), (std::vector<std::string>{"cheer", "coin", "button", "goDown", "longWhistle", "shortWhistle",
-                                                "shortestWhistle", "bounceBall"}));
+                                                "shortestWhistle", "bounceBall", "countdown", "kickOff"}));
 }
 
 }  // namespace

@@ -121,6 +121,8 @@ AudioScript& GameplayFixture::Audio(double clipSeconds) {
   data.shortWhistle = Clip("shortWhistle", clipSeconds);
   data.shortestWhistle = Clip("shortestWhistle", clipSeconds);
   data.bounceBall = Clip("bounceBall", clipSeconds);
+  data.countdown = Clip("countdown", clipSeconds);
+  data.kickOff = Clip("kickOff", clipSeconds);
   return scene.CreateObject("Audio").AddComponent<AudioScript>(std::move(data));
 }
 

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         EmptyDataCase{"AudioScript",
                       [](engine::GameObject& o) { o.AddComponent<AudioScript>(AudioScript::SceneData{}); },
                       {"objSFXSource", "goalSound1", "goalSound2", "cheer", "coin", "button", "goDown", "longWhistle",
-                       "shortWhistle", "shortestWhistle", "bounceBall"}},
+                       "shortWhistle", "shortestWhistle", "bounceBall", "countdown", "kickOff"}},
         EmptyDataCase{"PlayerScript",
                       [](engine::GameObject& o) { o.AddComponent<PlayerScript>(PlayerScript::SceneData{}); },
                       {"dirtFX"}},

@@ -19,8 +19,11 @@ Image PaintFootball(int32_t diameter);
 Image PaintCoin(int32_t diameter);
 // A referee's card, portrait.
 Image PaintCard(CardColor color, int32_t width, int32_t height);
-// Metal spikes pointing up from a base bar.
-Image PaintSpikeStrip(int32_t width, int32_t height, int32_t spikeCount);
+// The red that marks danger unless the caller gives its own.
+inline constexpr Color kDangerRed{0.92f, 0.16f, 0.12f, 1};
+// Spikes pointing up from a dark base bar, their faces in `danger` with pale tips, so they read as
+// a hazard against any backdrop.
+Image PaintSpikeStrip(int32_t width, int32_t height, int32_t spikeCount, Color danger = kDangerRed);
 // A platform: mown grass on top of a soil block; `seed` varies the noise and the stones.
 Image PaintGrassPlatform(int32_t width, int32_t height, uint32_t seed);
 // A goal seen from the side: the front post on the left, the mouth facing left, the net behind it.

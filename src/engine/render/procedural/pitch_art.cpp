@@ -65,7 +65,7 @@ Image PaintGrassPlatform(int32_t width, int32_t height, uint32_t seed) {
   return image;
 }
 
-Image PaintSpikeStrip(int32_t width, int32_t height, int32_t spikeCount) {
+Image PaintSpikeStrip(int32_t width, int32_t height, int32_t spikeCount, Color danger) {
   Image image = ArtCanvas(width, height, "spike strip");
   Painter painter(image);
   const float w = static_cast<float>(width), h = static_cast<float>(height);
@@ -82,14 +82,14 @@ Image PaintSpikeStrip(int32_t width, int32_t height, int32_t spikeCount) {
     // Two faces, lit from the left, make each spike read as a pyramid.
     const std::vector<Vec2> litFace = {tip, {tip.x, baseTop + 1}, {left, baseTop + 1}};
     const std::vector<Vec2> shadowFace = {tip, {right, baseTop + 1}, {tip.x, baseTop + 1}};
-    painter.FillPolygon(litFace, Paint::Linear(tip, Color{0.96f, 0.97f, 1, 1}, {left, baseTop}, Color{0.66f, 0.69f, 0.75f, 1}));
-    painter.FillPolygon(shadowFace, Paint::Linear(tip, Color{0.62f, 0.65f, 0.72f, 1}, {right, baseTop}, Color{0.32f, 0.34f, 0.40f, 1}));
+    painter.FillPolygon(litFace, Paint::Linear(tip, Color::Lerp(danger, Color::White(), 0.45f), {left, baseTop}, danger));
+    painter.FillPolygon(shadowFace, Paint::Linear(tip, Shade(danger, 0.85f), {right, baseTop}, Shade(danger, 0.45f)));
     const std::vector<Vec2> outlinePoints = {{left, baseTop + 1}, tip, {right, baseTop + 1}};
     painter.StrokePolyline(outlinePoints, outline, edge);
   }
   const Vec2 baseMin{outline * 0.5f, baseTop}, baseMax{w - outline * 0.5f, h - outline * 0.5f};
   painter.FillRoundedBox(baseMin, baseMax, (baseMax.y - baseMin.y) * 0.3f,
-                         Paint::Linear({0, baseMin.y}, Color{0.55f, 0.57f, 0.63f, 1}, {0, baseMax.y}, Color{0.25f, 0.26f, 0.31f, 1}));
+                         Paint::Linear({0, baseMin.y}, Color{0.22f, 0.20f, 0.24f, 1}, {0, baseMax.y}, Color{0.08f, 0.07f, 0.09f, 1}));
   painter.StrokeRoundedBox(baseMin, baseMax, (baseMax.y - baseMin.y) * 0.3f, outline, edge);
   return image;
 }

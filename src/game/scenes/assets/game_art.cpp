@@ -48,7 +48,10 @@ void LoadLands(GameArt& art, const RowsData& rows) {
   }
 }
 
-void LoadItems(GameArt& art, const WorldData& world) {
+std::string ColourKey(Color colour) { return fmt::format("{:.3f},{:.3f},{:.3f}", colour.r, colour.g, colour.b); }
+
+// `danger` is the one colour of hazards (the theme's).
+void LoadItems(GameArt& art, const WorldData& world, Color danger) {
   const int32_t ball = WorldPixels(world.ball.diameter * 1.6f);
   art.ball = World(fmt::format("ball {}", ball), kCentre, [=] { return engine::PaintFootball(ball); });
   const int32_t goalW = WorldPixels(world.goal.width), goalH = WorldPixels(world.goal.height);
@@ -56,30 +59,31 @@ void LoadItems(GameArt& art, const WorldData& world) {
   const int32_t coin = WorldPixels(world.features.coinDiameter);
   art.coin = World(fmt::format("coin {}", coin), kCentre, [=] { return engine::PaintCoin(coin); });
   const int32_t cardW = WorldPixels(world.features.cardSize.x), cardH = WorldPixels(world.features.cardSize.y);
-  art.yellowCard = World(fmt::format("yellow card {}x{}", cardW, cardH), kCentre,
-                         [=] { return engine::PaintCard(engine::CardColor::Yellow, cardW, cardH); });
-  art.redCard = World(fmt::format("red card {}x{}", cardW, cardH), kCentre,
-                      [=] { return engine::PaintCard(engine::CardColor::Red, cardW, cardH); });
+  art.yellowCard = World(fmt::format("field yellow card {}x{}", cardW, cardH), kCentre,
+                         [=] { return PaintFieldCard(engine::CardColor::Yellow, cardW, cardH); });
+  art.redCard = World(fmt::format("field red card {}x{}", cardW, cardH), kCentre,
+                      [=] { return PaintFieldCard(engine::CardColor::Red, cardW, cardH); });
   const int32_t spikeW = WorldPixels(world.features.spikeWidth), spikeH = WorldPixels(world.features.spikeHeight);
   const int32_t spikes = std::max(2, static_cast<int32_t>(std::lround(world.features.spikeWidth / world.shaft.spikePitch * 1.5f)));
-  art.spikeFeature = World(fmt::format("spike feature {}x{}", spikeW, spikeH), kBottomCentre,
-                           [=] { return engine::PaintSpikeStrip(spikeW, spikeH, spikes); });
+  art.spikeFeature = World(fmt::format("spike feature {}x{} {}", spikeW, spikeH, ColourKey(danger)), kBottomCentre,
+                           [=] { return engine::PaintSpikeStrip(spikeW, spikeH, spikes, danger); });
   const int32_t dust = WorldPixels(0.8f);
   art.dust = World("dust", kCentre, [=] { return PaintDust(dust); });
 }
 
-void LoadShaft(GameArt& art, const WorldData& world) {
+void LoadShaft(GameArt& art, const WorldData& world, Color danger) {
   const ShaftData& shaft = world.shaft;
   const float stripWidth = shaft.innerWidth + 2 * shaft.wallThickness;
   const int32_t stripW = WorldPixels(stripWidth), stripH = WorldPixels(shaft.spikeDepth);
   const int32_t count = std::max(2, static_cast<int32_t>(std::lround(stripWidth / shaft.spikePitch)));
-  art.spikeStrip = World(fmt::format("spike strip {}x{}/{}", stripW, stripH, count), kCentre,
-                         [=] { return engine::PaintSpikeStrip(stripW, stripH, count); });
+  art.spikeStrip = World(fmt::format("spike strip {}x{}/{} {}", stripW, stripH, count, ColourKey(danger)), kCentre,
+                         [=] { return engine::PaintSpikeStrip(stripW, stripH, count, danger); });
   // The wall is long and plain: half the world density is plenty.
   const int32_t wallW = WorldPixels(shaft.wallThickness) / 2, wallH = WorldPixels(shaft.wallHeight) / 2;
   art.wall = World(fmt::format("wall {}x{}", wallW, wallH), kCentre, [=] { return PaintWall(wallW, wallH, 9); });
   const int32_t pitW = WorldPixels(stripWidth) / 2, pitH = WorldPixels(8) / 2;
   art.pitTop = World(fmt::format("pit top {}x{}", pitW, pitH), kCentre, [=] { return PaintPitBacking(pitW, pitH, false); });
+  art.playfieldSheet = World("playfield sheet", kCentre, [] { return PaintPlayfieldSheet(64, 4); });
   art.pitBottom = World(fmt::format("pit bottom {}x{}", pitW, pitH), kCentre, [=] { return PaintPitBacking(pitW, pitH, true); });
 }
 
@@ -124,6 +128,8 @@ void LoadUi(GameArt& art, const GameData& data) {
   art.uiBurst = Ui("ui burst", [] { return engine::PaintGoalBurst(UiPixels(560), Color{1, 0.55f, 0.1f, 1}); });
   art.uiMemeBurst = Ui("ui meme burst", [] { return engine::PaintGoalBurst(UiPixels(640), Color{0.85f, 0.2f, 0.85f, 1}); });
   art.uiSparkle = Ui("ui sparkle", [=] { return engine::PaintSparkle(UiPixels(120), gold); });
+  const Color danger = data.ui.colors.danger;
+  art.uiFreezeRing = Ui("ui freeze ring " + ColourKey(danger), [=] { return PaintFreezeRing(UiPixels(200), danger); });
   art.uiShare = Ui("ui share", [] { return PaintShareIcon(UiPixels(120), Color::White()); });
   for (const TutorialPage& page : data.tutorial) {
     const TutorialPicture picture = page.picture;
@@ -138,8 +144,8 @@ void LoadUi(GameArt& art, const GameData& data) {
 GameArt LoadGameArt(const GameData& data) {
   GameArt art;
   LoadLands(art, data.world.rows);
-  LoadItems(art, data.world);
-  LoadShaft(art, data.world);
+  LoadItems(art, data.world, data.ui.colors.danger);
+  LoadShaft(art, data.world, data.ui.colors.danger);
   LoadBackdrop(art, data.world.backdrop);
   LoadUi(art, data);
   return art;

@@ -30,6 +30,7 @@ struct GameArt {
   std::shared_ptr<engine::Sprite> wall;
   std::shared_ptr<engine::Sprite> pitTop;
   std::shared_ptr<engine::Sprite> pitBottom;
+  std::shared_ptr<engine::Sprite> playfieldSheet;  // stretched over the shaft (its edges darker)
   // The stadium painting cut where its stands begin and end (StadiumLayout), so that more tiers of
   // stands can go between its upper part (sky and stands) and its lower part (boards and pitch).
   std::shared_ptr<engine::Sprite> stadiumUpper;
@@ -51,6 +52,7 @@ struct GameArt {
   std::shared_ptr<engine::Sprite> uiBurst;
   std::shared_ptr<engine::Sprite> uiMemeBurst;
   std::shared_ptr<engine::Sprite> uiSparkle;
+  std::shared_ptr<engine::Sprite> uiFreezeRing;  // round a frozen ball
   std::shared_ptr<engine::Sprite> uiShare;
   std::vector<std::shared_ptr<engine::Sprite>> tutorialPictures;  // one per page of the data
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/audio/synth/ball_sounds.h"
+#include "engine/audio/synth/countdown_sounds.h"
 #include "engine/audio/synth/crowd_cheer.h"
 #include "engine/audio/synth/goal_sounds.h"
 #include "engine/audio/synth/interface_sounds.h"
@@ -33,6 +34,8 @@ GameSounds MakeSounds() {
   sounds.longWhistle = clip("long whistle", [] { return engine::synth::RefereeWhistle(WhistleKind::Long); });
   sounds.shortWhistle = clip("short whistle", [] { return engine::synth::RefereeWhistle(WhistleKind::Short); });
   sounds.shortestWhistle = clip("shortest whistle", [] { return engine::synth::RefereeWhistle(WhistleKind::Shortest); });
+  sounds.countdownBeep = clip("countdown beep", [] { return engine::synth::CountdownBeep(); });
+  sounds.kickOffBeep = clip("kick-off beep", [] { return engine::synth::KickOffBeep(); });
   return sounds;
 }
 

@@ -21,6 +21,8 @@ struct GameSounds {
   engine::AudioClipPtr longWhistle;
   engine::AudioClipPtr shortWhistle;
   engine::AudioClipPtr shortestWhistle;
+  engine::AudioClipPtr countdownBeep;  // each number of the countdown
+  engine::AudioClipPtr kickOffBeep;    // play begins
 };
 
 // Main thread only.

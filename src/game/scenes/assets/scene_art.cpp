@@ -155,6 +155,51 @@ engine::Image MirroredY(const engine::Image& image) {
   return mirrored;
 }
 
+engine::Image PaintFreezeRing(int32_t size, Color danger) {
+  engine::Image image = engine::ArtCanvas(size, size, "freeze ring");
+  engine::Painter painter(image);
+  const float s = static_cast<float>(size);
+  const Vec2 centre{s * 0.5f, s * 0.5f};
+  const float band = s * 0.07f;
+  const float radius = s * 0.5f - band;
+  painter.StrokeCircle(centre, radius, band + std::max(2.0f, s * 0.025f), Paint::Solid(kInk));
+  painter.StrokeCircle(centre, radius, band, Paint::Solid(danger));
+  constexpr int32_t kTicks = 12;
+  for (int32_t tick = 0; tick < kTicks; ++tick) {
+    const float angle = static_cast<float>(tick) * 6.2831853f / kTicks;
+    const Vec2 along{std::cos(angle), std::sin(angle)};
+    const Vec2 mark[] = {centre + along * (radius - band * 0.35f), centre + along * (radius + band * 0.35f)};
+    painter.StrokePolyline(mark, std::max(1.5f, band * 0.3f), Paint::Solid(Color::White().WithAlpha(0.9f)));
+  }
+  return image;
+}
+
+engine::Image PaintFieldCard(engine::CardColor color, int32_t width, int32_t height) {
+  engine::Image image = engine::PaintCard(color, width, height);
+  engine::Painter painter(image);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float outline = std::max(2.0f, std::min(w, h) * 0.1f);
+  const float corner = std::min(w, h) * 0.14f;
+  const Vec2 min{outline * 0.5f, outline * 0.5f}, max{w - outline * 0.5f, h - outline * 0.5f};
+  painter.StrokeRoundedBox(min, max, corner, outline, Paint::Solid(kInk));
+  const float inset = outline * 1.6f;
+  painter.StrokeRoundedBox({inset, inset}, {w - inset, h - inset}, corner * 0.6f, std::max(1.0f, outline * 0.45f),
+                           Paint::Solid(Color::White().WithAlpha(0.85f)));
+  return image;
+}
+
+engine::Image PaintPlayfieldSheet(int32_t width, int32_t height) {
+  engine::Image image = engine::ArtCanvas(width, height, "playfield sheet");
+  engine::Painter painter(image);
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  painter.Fill(Paint::Solid(Color{0.05f, 0.09f, 0.18f, 0.92f}));
+  const Color shade = Color::Black().WithAlpha(0.45f);
+  const float edge = w * 0.12f;
+  painter.FillRoundedBox({0, 0}, {edge, h}, 0, Paint::Linear({0, 0}, shade, {edge, 0}, shade.WithAlpha(0)));
+  painter.FillRoundedBox({w - edge, 0}, {w, h}, 0, Paint::Linear({w - edge, 0}, shade.WithAlpha(0), {w, 0}, shade));
+  return image;
+}
+
 engine::Image PaintShareIcon(int32_t size, Color color) {
   engine::Image image = engine::ArtCanvas(size, size, "share icon");
   engine::Painter painter(image);

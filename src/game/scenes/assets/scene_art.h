@@ -4,6 +4,7 @@
 
 #include "engine/render/color.h"
 #include "engine/render/image.h"
+#include "engine/render/procedural/art.h"
 
 namespace game {
 
@@ -29,6 +30,14 @@ engine::Image CroppedRows(const engine::Image& image, float topShare, float bott
 // The image mirrored left to right, or upside down.
 engine::Image MirroredX(const engine::Image& image);
 engine::Image MirroredY(const engine::Image& image);
+// The ring drawn round a frozen ball: a bold danger-red band with a dark rim and twelve clock ticks,
+// empty inside so the ball shows through. `danger` is the one colour of hazards.
+engine::Image PaintFreezeRing(int32_t size, engine::Color danger);
+// A card as it hangs over a land: the engine's card with a bold dark outline and a white inner line,
+// so the small card reads as a card (not a coin) against the lands and the ground.
+engine::Image PaintFieldCard(engine::CardColor color, int32_t width, int32_t height);
+// The plain ground behind the play area: deep navy, mostly opaque, darker along both sides.
+engine::Image PaintPlayfieldSheet(int32_t width, int32_t height);
 // The share sign: three dots joined by two lines.
 engine::Image PaintShareIcon(int32_t size, engine::Color color);
 // An open hand, palm forward, with a "no" ring across it when `forbidden`.

@@ -80,6 +80,8 @@ UiTexts ReadTexts(DataTable table) {
   t.getReady = table.String("get_ready");
   t.goal = table.String("goal");
   t.meme = table.String("meme");
+  t.newSpikes = table.String("new_spikes");
+  t.newCards = table.String("new_cards");
   t.loading = table.String("loading");
   t.shop = table.String("shop");
   t.shopTitle = table.String("shop_title");

@@ -17,6 +17,7 @@
 #include "game/scenes/assets/game_sounds.h"
 #include "game/scenes/data/game_data.h"
 #include "game/scenes/main/ball_builder.h"
+#include "game/scenes/main/playfield_sheet.h"
 #include "game/scenes/main/row_builder.h"
 #include "game/scenes/main/shaft_builder.h"
 #include "game/scenes/scene_layers.h"
@@ -62,6 +63,8 @@ void BuildAudio(engine::Scene& scene, const GameSounds& sounds) {
   data.shortWhistle = sounds.shortWhistle;
   data.shortestWhistle = sounds.shortestWhistle;
   data.bounceBall = sounds.bounce;
+  data.countdown = sounds.countdownBeep;
+  data.kickOff = sounds.kickOffBeep;
   scene.CreateObject("AudioPlayer").AddComponent<AudioScript>(std::move(data));
 }
 
@@ -180,6 +183,7 @@ void BuildMainScene(engine::Scene& scene, const GameData& data, const GameArt& a
   BuildCamera(scene, world, rows.ballStart, shieldHeight);
   std::vector<engine::Ref<engine::Animator>> flags = BuildBackdrop(scene, world, art);
   BuildShaft(scene, world, art);
+  BuildPlayfieldSheet(scene, world, art);
   MainParts parts;
   parts.ball = BuildBall(scene, world, art, rows.ballStart);
 
