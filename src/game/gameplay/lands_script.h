@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/gameplay/wall_fit.h"
 #include "game/shared/remote_call_names.h"
 
 namespace engine {
@@ -46,6 +47,7 @@ class LandsScript : public engine::Component {
     float constantRange = 4;  // fixed spacing before each land
     float topPos = 14;        // local height at which the row recycles
     float spawnPos = -14;     // local height it jumps back to
+    WallFit wallFit;          // moves each random layout sideways between the walls; unset by default
   };
 
   explicit LandsScript(SceneData data);
