@@ -162,8 +162,10 @@ void LandsScript::Call_GenerateLandLocate_RPC(const std::vector<int32_t>& firstR
     x[i] = sum;
     shown[i] = firstRandom[i] > kHiddenUpTo;
   }
-  // The draws decide the wide wall gap's side, so every peer places the layout alike.
-  const float offset = _isFirstPlane || n == 0 ? 0 : _data.wallFit.Offset(x, shown, firstRandom[0] % 2 == 1);
+  // The draws decide the wide wall gap's side and the slide, so every peer places the layout alike.
+  const float offset = _isFirstPlane || n == 0 ? 0
+                                               : _data.wallFit.Offset(x, shown, firstRandom[0] % 2 == 1,
+                                                                      static_cast<float>(thirdRandom[n - 1]) / (kDrawEnd - 1));
   for (size_t i = 0; i < n; ++i) {
     engine::GameObject* land = _data.lands[i].Get();
     if (!land) continue;

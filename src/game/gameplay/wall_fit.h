@@ -19,9 +19,12 @@ struct WallFit {
 
   bool IsSet() const { return left < right; }
   // How far to move lands standing at `x` (their centres, left to right; `shown` says which stand)
-  // so that both wall gaps keep the rule: the spare room is shared out while both halves stay
-  // narrow; beyond that one wall gap is wide (on the left when `wideOnLeft`) and the other is none.
-  float Offset(const std::vector<float>& x, const std::vector<bool>& shown, bool wideOnLeft) const;
+  // so that both wall gaps keep the rule. While the spare room allows, both gaps are narrow and the
+  // layout slides between the walls by `slide` (0 to 1), reaching in under them as far as needed;
+  // with more room one wall gap is wide (on the left when `wideOnLeft`) and the other end slides in
+  // under its wall by `slide`. Sliding each layout keeps the lands of successive rows from lining up
+  // into columns that a falling ball drops straight through.
+  float Offset(const std::vector<float>& x, const std::vector<bool>& shown, bool wideOnLeft, float slide) const;
 };
 
 }  // namespace game

@@ -227,7 +227,7 @@ BuiltRows BuildRows(engine::Scene& scene, const WorldData& world, const GameArt&
     data.wallFit = RowWallFit(world, set, rowX);
     MenuLayout layout = firstPlane ? StartLayout(rows, set, world.ball, rowX) : DrawMenuLayout(rows, set, menuRandom);
     if (!firstPlane) {
-      const float offset = data.wallFit.Offset(layout.x, layout.shown, i % 2 == 1);
+      const float offset = data.wallFit.Offset(layout.x, layout.shown, i % 2 == 1, menuRandom.Range(0.0f, 1.0f));
       for (float& x : layout.x) x += offset;
     }
     for (int32_t l = 0; l < set.lands; ++l) {
