@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"RowCountMismatch", "main.toml", "land_counts = [6, 5,", "land_counts = [5,", "'rows.land_counts' must hold one land count for each of the 16 rows"},
         BadCase{"NoLandSet", "main.toml", "lands = 7\n", "lands = 5\n", "repeats the land set for 5 lands"},
         BadCase{"EmptyBand", "main.toml", "min_include_range = 0.35", "min_include_range = 0.0", "'rows.max_include_range' leaves no spacing", "max_include_range = 0.75", "max_include_range = 1.0"},
-        BadCase{"FirstPlaneOutside", "main.toml", "first_plane_rows = [6]", "first_plane_rows = [16]", "'rows.first_plane_rows' must list distinct rows 0 to 15"},
+        BadCase{"FirstPlaneOutside", "main.toml", "first_plane_rows = [5]", "first_plane_rows = [16]", "'rows.first_plane_rows' must list distinct rows 0 to 15"},
         BadCase{"ZeroRange", "main.toml", "range = -2.0", "range = 0", "'backdrop.range' must not be 0"},
         BadCase{"SyntaxError", "main.toml", "[camera]", "[camera", "main.toml:"},
         BadCase{"BadColour", "ui.toml", "accent = \"#FFC62E\"", "accent = \"gold\"", "'colors.accent' must be a colour text"},
