@@ -8,7 +8,7 @@ namespace game {
 namespace {
 
 constexpr float kBallRadius = 0.35f;
-constexpr float kShaftHalfWidth = 6.2f;
+constexpr float kShaftHalfWidth = 5.2f;  // half the shaft's inner_width in data/main.toml
 // The farthest out the ball is sent: a ball that hits a wall hard can stick to it and ride it up.
 constexpr float kWallX = kShaftHalfWidth - kBallRadius - 0.25f;
 constexpr float kPassWidth = 0.8f;     // a narrower gap holds the ball up

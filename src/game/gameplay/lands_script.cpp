@@ -153,18 +153,28 @@ void LandsScript::Call_GenerateLandLocate_RPC(const std::vector<int32_t>& firstR
                                    thirdRandom.size(), randomPos.size(), n));
     return;
   }
+  std::vector<float> x(n);
+  std::vector<bool> shown(n);
   float sum = 0;
   for (size_t i = 0; i < n; ++i) {
     // Every slot advances, so a hidden land leaves a gap and the lands after it keep their places.
     sum = (sum + _data.constantRange) + randomPos[i];
+    x[i] = sum;
+    shown[i] = firstRandom[i] > kHiddenUpTo;
+  }
+  // The draws decide the wide wall gap's side and the slide, so every peer places the layout alike.
+  const float offset = _isFirstPlane || n == 0 ? 0
+                                               : _data.wallFit.Offset(x, shown, firstRandom[0] % 2 == 1,
+                                                                      static_cast<float>(thirdRandom[n - 1]) / (kDrawEnd - 1));
+  for (size_t i = 0; i < n; ++i) {
     engine::GameObject* land = _data.lands[i].Get();
     if (!land) continue;
     if (_isFirstPlane) {
       land->SetActive(IsOfflineMode() ? i == 0 : (i == 1 || i == 2));
-    } else if (firstRandom[i] <= kHiddenUpTo) {
+    } else if (!shown[i]) {
       land->SetActive(false);
     } else {
-      ShowLand(*land, sum, secondRandom[i], thirdRandom[i]);
+      ShowLand(*land, x[i] + offset, secondRandom[i], thirdRandom[i]);
     }
   }
   _isFirstPlane = false;

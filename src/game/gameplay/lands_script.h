@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/gameplay/wall_fit.h"
 #include "game/shared/remote_call_names.h"
 
 namespace engine {
@@ -26,7 +27,9 @@ namespace game {
 // Every fixed step the row rises at Speed units per second; on the master client a row whose local
 // height reaches topPos jumps to spawnPos and draws a new layout. Only the master client draws; the
 // layout reaches every peer as the remote call Call_GenerateLandLocate_RPC through the row's
-// platform::NetworkView (called directly offline), which the row registers in Awake. Who is master
+// platform::NetworkView (called directly offline), which the row registers in Awake. Where the scene
+// sets wallFit, each random layout is moved sideways between the walls by an amount its draws
+// decide, so every peer places it alike. Who is master
 // client comes from the runtime's platform::MultiplayerService; without one this peer is not.
 // Main thread only.
 class LandsScript : public engine::Component {
@@ -46,6 +49,7 @@ class LandsScript : public engine::Component {
     float constantRange = 4;  // fixed spacing before each land
     float topPos = 14;        // local height at which the row recycles
     float spawnPos = -14;     // local height it jumps back to
+    WallFit wallFit;          // moves each random layout sideways between the walls; unset by default
   };
 
   explicit LandsScript(SceneData data);

@@ -10,6 +10,7 @@
 #include "engine/core/task.h"
 #include "engine/core/vectors.h"
 #include "engine/physics/layers.h"
+#include "game/gameplay/field_bounds.h"
 #include "game/shared/remote_call_names.h"
 
 namespace engine {
@@ -50,6 +51,7 @@ class PlayerScript : public engine::Component {
     float disableMoveDuration = 1;              // red-card freeze, seconds of game time
     int32_t whatIsGround = engine::kAllLayers;  // layer mask of the ground test
     engine::ObjectTemplate dirtFX;              // dust shown for 1 s of game time on landing on a "Land"
+    FieldBounds cameraField;                    // the camera follows the ball only as far as its view stays inside
   };
 
   explicit PlayerScript(SceneData data);

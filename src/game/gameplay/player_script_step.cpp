@@ -32,7 +32,9 @@ void PlayerScript::FollowCamera() {
   if (!camera) return;
   engine::Transform& cameraTransform = camera->GetTransform();
   const engine::Vec3 from = cameraTransform.Position();
-  const engine::Vec3 to = GetTransform().Position();
+  // The followed position is held inside the field, so the view never shows beyond its walls and ends.
+  const engine::Vec3 corner = camera->ScreenToWorldPoint({0, 0, 0});
+  const engine::Vec2 to = _data.cameraField.ViewCentreFor(GetTransform().Position().XY(), {from.x - corner.x, from.y - corner.y});
   const float t = std::clamp(kCameraFollowRate * GetRuntime().Time().DeltaTime(), 0.0f, 1.0f);
   cameraTransform.SetPosition({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z});
 }

@@ -186,6 +186,8 @@ WorldData ReadWorldData(DataTable root) {
   physics.Finish();
   DataTable camera = root.Table("camera");
   world.viewHeight = camera.Float("view_height", 2, 100);
+  world.viewSideMargin = camera.Float("side_margin", 0, 10);
+  world.viewEndMargin = camera.Float("end_margin", 0, 10);
   world.background = camera.Color("background");
   camera.Finish();
   world.shaft = ReadShaft(root.Table("shaft"));

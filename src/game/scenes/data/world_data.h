@@ -107,6 +107,8 @@ struct EffectsData {
 struct WorldData {
   float gravity;
   float viewHeight;
+  float viewSideMargin;  // of wall shown beside the shaft
+  float viewEndMargin;   // shown beyond the tips of the ceiling and floor spikes
   engine::Color background;
   ShaftData shaft;
   RowsData rows;

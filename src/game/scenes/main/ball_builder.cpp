@@ -10,6 +10,7 @@
 #include "game/scenes/assets/game_art.h"
 #include "game/scenes/data/world_data.h"
 #include "game/scenes/effects/effect_animation.h"
+#include "game/scenes/main/shaft_builder.h"
 #include "game/scenes/scene_layers.h"
 #include "game/scenes/scene_view_ids.h"
 #include "platform/net/network_view.h"
@@ -36,7 +37,8 @@ engine::ObjectTemplate DustTemplate(std::shared_ptr<engine::Sprite> sprite, floa
 }  // namespace
 
 engine::ObjectTemplate BallTemplate(const WorldData& world, const GameArt& art) {
-  return [data = world.ball, dustSeconds = world.effects.dustSeconds, sprite = art.ball, dust = art.dust](
+  return [data = world.ball, dustSeconds = world.effects.dustSeconds, field = CameraField(world), sprite = art.ball,
+          dust = art.dust](
              engine::Scene& scene, engine::Transform* parent) -> engine::GameObject& {
     engine::GameObject& ball = scene.CreateObject("Ball", parent);
     ball.SetTag("Player");
@@ -62,6 +64,7 @@ engine::ObjectTemplate BallTemplate(const WorldData& world, const GameArt& art) 
     script.disableMoveDuration = data.disableMoveDuration;
     script.whatIsGround = static_cast<int32_t>(engine::LayerBit(SceneLayers::kGround));
     script.dirtFX = DustTemplate(dust, dustSeconds);
+    script.cameraField = field;
     ball.AddComponent<PlayerScript>(std::move(script));
     return ball;
   };

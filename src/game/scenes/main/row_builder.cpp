@@ -31,6 +31,7 @@ constexpr int32_t kFeatureOrder = 5;
 constexpr int32_t kGoalOrder = 12;  // in front of the ball, so a scored ball sits in the net
 constexpr float kLandEdgeRadius = 0.05f;
 constexpr int32_t kMaxSpacingDraws = 1000;
+constexpr float kWideGapClearance = 0.06f;
 
 GameObject& Child(engine::Scene& scene, GameObject& parent, std::string name, Vec2 localPosition) {
   GameObject& child = scene.CreateObject(std::move(name), &parent.GetTransform());
@@ -176,12 +177,20 @@ MenuLayout StartLayout(const RowsData& rows, const LandSetData& set, const BallD
   return layout;
 }
 
-// Puts land 0's left edge its spacing draw away from the left wall, so that gap keeps the rule of
-// the gaps between lands: too narrow for the ball to sink into, or wide enough to drop through. A
-// gap in between lets the ball sink onto the land's corner against the wall, wedged where steering
-// cannot free it, and its land carries it up into the spikes.
+// The row's origin: where land 0 would stand flush against the left wall without a spacing draw.
 float RowX(const ShaftData& shaft, const LandSetData& set) {
   return -0.5f * shaft.innerWidth - set.constantRange + 0.5f * set.landWidth;
+}
+
+// Wall gaps as LandsScript keeps them, in the row's own x: at most the ball's radius or at least its
+// diameter and a little, the rule of the spacing band between lands.
+WallFit RowWallFit(const WorldData& world, const LandSetData& set, float rowX) {
+  const float radius = 0.5f * world.ball.diameter;
+  return WallFit{.left = -0.5f * world.shaft.innerWidth - rowX,
+                 .right = 0.5f * world.shaft.innerWidth - rowX,
+                 .landWidth = set.landWidth,
+                 .narrowGap = radius,
+                 .wideGap = 2 * radius + kWideGapClearance};
 }
 
 LandsScript::SceneData RowSceneData(const RowsData& rows, const LandSetData& set, bool firstPlane) {
@@ -214,8 +223,13 @@ BuiltRows BuildRows(engine::Scene& scene, const WorldData& world, const GameArt&
     row.AddComponent<engine::Rigidbody2D>().SetBodyType(engine::RigidbodyType2D::Kinematic);
     row.AddComponent<platform::NetworkView>(SceneViewIds::kFirstRow + i);
 
-    const MenuLayout layout = firstPlane ? StartLayout(rows, set, world.ball, rowX) : DrawMenuLayout(rows, set, menuRandom);
     LandsScript::SceneData data = RowSceneData(rows, set, firstPlane);
+    data.wallFit = RowWallFit(world, set, rowX);
+    MenuLayout layout = firstPlane ? StartLayout(rows, set, world.ball, rowX) : DrawMenuLayout(rows, set, menuRandom);
+    if (!firstPlane) {
+      const float offset = data.wallFit.Offset(layout.x, layout.shown, i % 2 == 1, menuRandom.Range(0.0f, 1.0f));
+      for (float& x : layout.x) x += offset;
+    }
     for (int32_t l = 0; l < set.lands; ++l) {
       const bool red = cardRandom.Range(0.0f, 1.0f) < world.features.redCardShare;
       GameObject& land = BuildLand(scene, row, l, set, world, art, red);

@@ -136,6 +136,13 @@ std::vector<engine::Ref<engine::Animator>> BuildBackdrop(engine::Scene& scene, c
   return flags;
 }
 
+FieldBounds CameraField(const WorldData& world) {
+  const ShaftData& shaft = world.shaft;
+  const float side = shaft.innerWidth * 0.5f + world.viewSideMargin;
+  return FieldBounds{.min = {-side, shaft.bottomSpikeTips - world.viewEndMargin},
+                     .max = {side, shaft.topSpikeTips + world.viewEndMargin}};
+}
+
 void BuildShaft(engine::Scene& scene, const WorldData& world, const GameArt& art) {
   BuildWall(scene, world, art, false);
   BuildWall(scene, world, art, true);

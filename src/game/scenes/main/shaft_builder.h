@@ -4,6 +4,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/vectors.h"
+#include "game/gameplay/field_bounds.h"
 
 namespace engine {
 class Animator;
@@ -25,6 +26,10 @@ engine::GameObject& BuildCamera(engine::Scene& scene, const WorldData& world, en
 // The stadium behind everything, moved against the camera by a BgScript, with its flags, each raised
 // by its Animator's "Show" (hidden until then). Returns the flags' animators, left to right.
 std::vector<engine::Ref<engine::Animator>> BuildBackdrop(engine::Scene& scene, const WorldData& world, const GameArt& art);
+
+// What the camera may show: the shaft with a strip of each wall, from a little above the ceiling's
+// spike tips to a little below the floor's.
+FieldBounds CameraField(const WorldData& world);
 
 // The walls at the sides of the shaft and the spike strips ("Spike") across its top and bottom, each
 // strip backed by a dark pit that hides the rows recycling behind it.
