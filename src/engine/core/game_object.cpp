@@ -29,6 +29,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   component->_object = this;
   Component& attached = *component;
   _components.push_back(std::move(component));
+  ComponentsChanged();
   GetRuntime().Register(attached);
 }
 

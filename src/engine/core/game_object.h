@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -53,12 +54,23 @@ class GameObject {
     return result;
   }
 
+  // The answer for each type asked is kept until the object's components change, since layout and
+  // game code ask the same few types of the same objects every frame.
   template <class T>
   T* GetComponent() const {
-    for (const auto& component : _components) {
-      if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->_destroyMarked) return typed;
+    const std::type_info* type = &typeid(T);
+    for (const CachedLookup& entry : _lookups) {
+      if (entry.type == type) return static_cast<T*>(entry.component);
     }
-    return nullptr;
+    T* found = nullptr;
+    for (const auto& component : _components) {
+      if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->_destroyMarked) {
+        found = typed;
+        break;
+      }
+    }
+    _lookups.push_back({type, found});
+    return found;
   }
 
   // This object first, then its descendants depth first in child order.
@@ -104,6 +116,8 @@ class GameObject {
   }
 
   void Attach(std::unique_ptr<Component> component);
+  // Called whenever a component is added, removed or marked for destruction.
+  void ComponentsChanged() { _lookups.clear(); }
   void TransformChanged();
   void HierarchyChanged();
 
@@ -116,6 +130,12 @@ class GameObject {
   bool _wasActiveInHierarchy = true;
   Transform _transform{*this};
   std::vector<std::unique_ptr<Component>> _components;
+  // `component` holds the T* found for `type` (or null), to be cast back to that same type.
+  struct CachedLookup {
+    const std::type_info* type;
+    void* component;
+  };
+  mutable std::vector<CachedLookup> _lookups;
   LifeToken _life = std::make_shared<const int>(0);
 };
 

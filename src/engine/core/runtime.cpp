@@ -232,11 +232,13 @@ void Runtime::FlushDestroys() {
       if (!component || component->_destroyMarked) continue;
       Sleep(*component, true);
       component->_destroyMarked = true;
+      component->Object().ComponentsChanged();
       if (component->_awoken) Call(*component, "OnDestroy", [&] { component->OnDestroy(); });
       _components[component->_registryIndex] = nullptr;
       _registryHasHoles = true;
-      auto& owned = component->Object()._components;
-      std::erase_if(owned, [&](const auto& entry) { return entry.get() == component; });
+      GameObject& owner = component->Object();
+      std::erase_if(owner._components, [&](const auto& entry) { return entry.get() == component; });
+      owner.ComponentsChanged();
     }
     auto objects = std::move(_destroyMarked);
     _destroyMarked.clear();
@@ -258,6 +260,7 @@ void Runtime::DestroyTree(GameObject& root) {
     for (auto& component : object->_components) {
       Component& target = *component;
       target._destroyMarked = true;
+      object->ComponentsChanged();
       if (target._awoken) Call(target, "OnDestroy", [&] { target.OnDestroy(); });
       target.StopAllTasks();
       _components[target._registryIndex] = nullptr;
