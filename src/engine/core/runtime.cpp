@@ -101,6 +101,7 @@ void Runtime::EndConstruction() {
 }
 
 void Runtime::Wake(Component& component) {
+  ++_activations;
   if (component._destroyMarked || component._awaitingConstruction || !component.Object().ActiveInHierarchy()) return;
   if (!component._awoken) {
     component._awoken = true;
@@ -121,6 +122,7 @@ void Runtime::Sleep(Component& component, bool stopTasks) {
 }
 
 void Runtime::RefreshActivation(GameObject& root) {
+  ++_activations;
   std::vector<GameObject*> tree;
   CollectTree(root, tree);
   for (GameObject* object : tree) {
@@ -140,19 +142,25 @@ void Runtime::RefreshActivation(GameObject& root) {
 }
 
 void Runtime::RunPendingStarts() {
-  if (_pendingStart.empty()) return;
+  // Waiting components that were inactive at the last pass stay so until something is woken or
+  // activated; only a new component or an activation makes a pass worth its walk.
+  if (_pendingStart.size() == _waitingInactive && _activations == _activationsAtLastPass) return;
+  _activationsAtLastPass = _activations;
   auto pending = std::move(_pendingStart);
   _pendingStart.clear();
-  for (const Ref<Component>& ref : pending) {
+  size_t waiting = 0;
+  for (Ref<Component>& ref : pending) {
     Component* component = ref.Get();
     if (!component || component->_started) continue;
     if (!component->IsActiveAndEnabled()) {
-      _pendingStart.push_back(ref);  // starts when it is first active
+      _pendingStart.push_back(std::move(ref));  // starts when it is first active
+      ++waiting;
       continue;
     }
     component->_started = true;
     Call(*component, "Start", [&] { component->Start(); });
   }
+  _waitingInactive = waiting;
 }
 
 void Runtime::RunFixedUpdates() {

@@ -121,6 +121,11 @@ class Runtime {
   std::vector<Component*> _components;  // creation order; null where one was destroyed
   bool _registryHasHoles = false;
   std::vector<Ref<Component>> _pendingStart;
+  // What the last pass over _pendingStart left waiting (all of it inactive), and the count of wakes
+  // and activation changes then and now.
+  size_t _waitingInactive = 0;
+  uint64_t _activations = 0;
+  uint64_t _activationsAtLastPass = 0;
   std::vector<Ref<Component>> _constructed;
   int _constructionDepth = 0;
   std::vector<Ref<GameObject>> _destroyMarked;
