@@ -277,6 +277,7 @@ void Runtime::DestroyTree(GameObject& root) {
   }
   if (Transform* parent = root.GetTransform().Parent()) parent->DetachChild(root.GetTransform());
   root.GetTransform()._parent = nullptr;
+  root.GetTransform().PoseChanged();
   // Children first, so no object outlives its parent's storage.
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) (*it)->GetScene().Take(**it).reset();
 }
