@@ -65,6 +65,10 @@ class Component {
   std::vector<std::weak_ptr<TaskControl>> _tasks;
   size_t _tasksAfterPrune = 0;  // ended tasks are dropped once the list has doubled since
   size_t _registryIndex = 0;
+  size_t _fixedUpdateIndex = 0;  // in the runtime's list of components with a FixedUpdate
+  size_t _updateIndex = 0;       // and of those with an Update
+  bool _hasFixedUpdate = true;
+  bool _hasUpdate = true;
   bool _enabled = true;
   bool _awoken = false;
   bool _started = false;

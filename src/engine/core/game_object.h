@@ -49,6 +49,9 @@ class GameObject {
   T& AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    // The frame loop visits only the components whose class has its own FixedUpdate or Update.
+    component->_hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    component->_hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     T& result = *component;
     Attach(std::move(component));
     return result;

@@ -78,6 +78,14 @@ void Runtime::RunFrame(double realDeltaSeconds) {
 void Runtime::Register(Component& component) {
   component._registryIndex = _components.size();
   _components.push_back(&component);
+  if (component._hasFixedUpdate) {
+    component._fixedUpdateIndex = _fixedUpdaters.size();
+    _fixedUpdaters.push_back(&component);
+  }
+  if (component._hasUpdate) {
+    component._updateIndex = _updaters.size();
+    _updaters.push_back(&component);
+  }
   if (_constructionDepth > 0) {
     component._awaitingConstruction = true;
     _constructed.emplace_back(&component);
@@ -164,9 +172,9 @@ void Runtime::RunPendingStarts() {
 }
 
 void Runtime::RunFixedUpdates() {
-  const size_t count = _components.size();
+  const size_t count = _fixedUpdaters.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* component = _components[i];
+    Component* component = _fixedUpdaters[i];
     if (component && component->_started && component->IsActiveAndEnabled()) {
       Call(*component, "FixedUpdate", [&] { component->FixedUpdate(); });
     }
@@ -174,9 +182,9 @@ void Runtime::RunFixedUpdates() {
 }
 
 void Runtime::RunUpdates() {
-  const size_t count = _components.size();
+  const size_t count = _updaters.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* component = _components[i];
+    Component* component = _updaters[i];
     if (component && component->_started && component->IsActiveAndEnabled()) {
       Call(*component, "Update", [&] { component->Update(); });
     }
@@ -242,8 +250,7 @@ void Runtime::FlushDestroys() {
       component->_destroyMarked = true;
       component->Object().ComponentsChanged();
       if (component->_awoken) Call(*component, "OnDestroy", [&] { component->OnDestroy(); });
-      _components[component->_registryIndex] = nullptr;
-      _registryHasHoles = true;
+      Unregister(*component);
       GameObject& owner = component->Object();
       std::erase_if(owner._components, [&](const auto& entry) { return entry.get() == component; });
       owner.ComponentsChanged();
@@ -271,8 +278,7 @@ void Runtime::DestroyTree(GameObject& root) {
       object->ComponentsChanged();
       if (target._awoken) Call(target, "OnDestroy", [&] { target.OnDestroy(); });
       target.StopAllTasks();
-      _components[target._registryIndex] = nullptr;
-      _registryHasHoles = true;
+      Unregister(target);
     }
   }
   if (Transform* parent = root.GetTransform().Parent()) parent->DetachChild(root.GetTransform());
@@ -290,15 +296,33 @@ void Runtime::CloseScene(Scene& scene) {
   CompactRegistry();
 }
 
+void Runtime::Unregister(Component& component) {
+  _components[component._registryIndex] = nullptr;
+  if (component._hasFixedUpdate) _fixedUpdaters[component._fixedUpdateIndex] = nullptr;
+  if (component._hasUpdate) _updaters[component._updateIndex] = nullptr;
+  _registryHasHoles = true;
+}
+
+namespace {
+
+// Drops the holes, keeping the order, and tells each component its new place.
+void Compact(std::vector<Component*>& list, size_t Component::*index) {
+  size_t kept = 0;
+  for (Component* component : list) {
+    if (!component) continue;
+    component->*index = kept;
+    list[kept++] = component;
+  }
+  list.resize(kept);
+}
+
+}  // namespace
+
 void Runtime::CompactRegistry() {
   if (!_registryHasHoles) return;
-  size_t kept = 0;
-  for (Component* component : _components) {
-    if (!component) continue;
-    component->_registryIndex = kept;
-    _components[kept++] = component;
-  }
-  _components.resize(kept);
+  Compact(_components, &Component::_registryIndex);
+  Compact(_fixedUpdaters, &Component::_fixedUpdateIndex);
+  Compact(_updaters, &Component::_updateIndex);
   _registryHasHoles = false;
 }
 

@@ -109,6 +109,7 @@ class Runtime {
   void DestroyDueDelayed();
   void DestroyTree(GameObject& root);
   void CloseScene(Scene& scene);
+  void Unregister(Component& component);
   void CompactRegistry();
 
   GameTime _time;
@@ -119,6 +120,9 @@ class Runtime {
   std::unordered_map<std::type_index, void*> _services;
 
   std::vector<Component*> _components;  // creation order; null where one was destroyed
+  // The same, of the components whose class has a FixedUpdate, or an Update, of its own.
+  std::vector<Component*> _fixedUpdaters;
+  std::vector<Component*> _updaters;
   bool _registryHasHoles = false;
   std::vector<Ref<Component>> _pendingStart;
   // What the last pass over _pendingStart left waiting (all of it inactive), and the count of wakes

@@ -106,6 +106,46 @@ TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartBeforeTheirOwnFirstUpdate)
   EXPECT_THAT(journal, ElementsAre("late.Awake", "late.OnEnable", "late.Start", "late.FixedUpdate", "late.Update"));
 }
 
+// The frame loop keeps lists of the components that have an Update or a FixedUpdate; one inherited
+// from a base class counts, and the order stays the order of creation across all classes.
+TEST_F(LifecycleTest, UpdatesRunInCreationOrderWhateverClassDeclaresThem) {
+  struct StartOnly : engine::Component {
+    std::vector<std::string>* journal;
+    void Start() override { journal->push_back("plain.Start"); }
+  };
+  struct InheritsUpdate : Recorder {
+    using Recorder::Recorder;
+  };
+  scene.CreateObject("a").AddComponent<Recorder>(journal, "a");
+  scene.CreateObject("plain").AddComponent<StartOnly>().journal = &journal;
+  scene.CreateObject("b").AddComponent<InheritsUpdate>(journal, "b");
+  RunFrames(1);
+  journal.clear();
+  RunFrames(1);
+  EXPECT_THAT(journal, ElementsAre("a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update"));
+}
+
+// Waiting starts are looked at again only after something was woken; each way of waking counts.
+TEST_F(LifecycleTest, AComponentWaitingForStartStartsOnceEnabledOrActivatedAfterFramesOfWaiting) {
+  engine::GameObject& object = scene.CreateObject("a");
+  Recorder& disabled = object.AddComponent<Recorder>(journal, "a");
+  disabled.SetEnabled(false);
+  engine::GameObject& parent = scene.CreateObject("parent");
+  parent.SetActive(false);
+  scene.CreateObject("child", &parent.GetTransform()).AddComponent<Recorder>(journal, "c");
+  RunFrames(3);
+  journal.clear();
+  disabled.SetEnabled(true);
+  RunFrames(1);
+  EXPECT_THAT(journal, ElementsAre("a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update"));
+  journal.clear();
+  RunFrames(2);
+  parent.SetActive(true);
+  journal.clear();
+  RunFrames(1);
+  EXPECT_THAT(journal, ElementsAre("c.Start", "a.FixedUpdate", "c.FixedUpdate", "a.Update", "c.Update"));
+}
+
 TEST_F(LifecycleTest, FindsActiveObjectsByNameTagAndType) {
   engine::GameObject& ball = scene.CreateObject("Ball");
   ball.SetTag("Player");
