@@ -12,6 +12,13 @@ GameObject::~GameObject() = default;
 
 Runtime& GameObject::GetRuntime() const { return _scene->GetRuntime(); }
 
+void GameObject::SetTag(std::string tag) {
+  if (tag == _tag) return;
+  _scene->UnindexTag(*this);
+  _tag = std::move(tag);
+  _scene->IndexTag(*this);
+}
+
 bool GameObject::ActiveInHierarchy() const {
   for (const Transform* up = &_transform; up; up = up->Parent()) {
     if (!up->Object()._activeSelf) return false;

@@ -28,7 +28,7 @@ class GameObject {
   const std::string& Name() const { return _name; }
   void SetName(std::string name) { _name = std::move(name); }
   const std::string& Tag() const { return _tag; }
-  void SetTag(std::string tag) { _tag = std::move(tag); }
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return _tag == tag; }
   int32_t Layer() const { return _layer; }
   void SetLayer(int32_t layer) { _layer = layer; }
@@ -128,6 +128,7 @@ class GameObject {
   std::string _name;
   std::string _tag = "Untagged";
   int32_t _layer = 0;
+  uint64_t _sceneOrder = 0;  // its place in its scene's order of objects
   bool _activeSelf = true;
   bool _destroyMarked = false;
   bool _wasActiveInHierarchy = true;

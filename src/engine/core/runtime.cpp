@@ -356,10 +356,8 @@ GameObject* Runtime::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> found;
   for (Scene* scene : _scenes.LoadedScenes()) {
-    for (const auto& object : scene->Objects()) {
-      if (object->Tag() == tag && !object->IsDestroyMarked() && object->ActiveInHierarchy()) {
-        found.push_back(object.get());
-      }
+    for (GameObject* object : scene->Tagged(tag)) {
+      if (!object->IsDestroyMarked() && object->ActiveInHierarchy()) found.push_back(object);
     }
   }
   return found;

@@ -163,4 +163,27 @@ TEST_F(LifecycleTest, FindsActiveObjectsByNameTagAndType) {
   EXPECT_EQ(runtime.FindObjectOfType<Recorder>(), nullptr);
 }
 
+// Tag searches read a per-tag list; it must keep the scene's order through retagging, scene moves
+// and destroys.
+TEST_F(LifecycleTest, TagSearchesKeepTheScenesOrderThroughRetaggingMovesAndDestroys) {
+  engine::GameObject& first = scene.CreateObject("first");
+  engine::GameObject& second = scene.CreateObject("second");
+  engine::GameObject& third = scene.CreateObject("third");
+  third.SetTag("Land");
+  first.SetTag("Land");
+  EXPECT_EQ(runtime.FindGameObjectsWithTag("Land"), (std::vector<engine::GameObject*>{&first, &third}));
+  second.SetTag("Land");
+  EXPECT_EQ(runtime.FindGameObjectsWithTag("Land"), (std::vector<engine::GameObject*>{&first, &second, &third}));
+  third.SetTag("Coin");
+  EXPECT_EQ(runtime.FindGameObjectsWithTag("Land"), (std::vector<engine::GameObject*>{&first, &second}));
+  EXPECT_EQ(runtime.FindWithTag("Coin"), &third);
+
+  runtime.DontDestroyOnLoad(first);  // moves to the scene that survives loads, after this one
+  EXPECT_EQ(runtime.FindGameObjectsWithTag("Land"), (std::vector<engine::GameObject*>{&second, &first}));
+  first.SetTag("Untagged");
+  runtime.Destroy(second);
+  RunFrames(1);
+  EXPECT_THAT(runtime.FindGameObjectsWithTag("Land"), IsEmpty());
+}
+
 }  // namespace
