@@ -42,6 +42,8 @@ class GameObject {
   Transform& GetTransform() { return _transform; }
   const Transform& GetTransform() const { return _transform; }
   Scene& GetScene() const { return *_scene; }
+  // Its place in its scene's order of objects (Scene::Objects()), compared with its scene's others.
+  uint64_t SceneOrder() const { return _sceneOrder; }
   Runtime& GetRuntime() const;
   const LifeToken& Life() const { return _life; }
 

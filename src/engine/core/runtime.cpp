@@ -86,6 +86,7 @@ void Runtime::Register(Component& component) {
     component._updateIndex = _updaters.size();
     _updaters.push_back(&component);
   }
+  _byClass[std::type_index(typeid(component))].push_back(&component);
   if (_constructionDepth > 0) {
     component._awaitingConstruction = true;
     _constructed.emplace_back(&component);
@@ -300,6 +301,7 @@ void Runtime::Unregister(Component& component) {
   _components[component._registryIndex] = nullptr;
   if (component._hasFixedUpdate) _fixedUpdaters[component._fixedUpdateIndex] = nullptr;
   if (component._hasUpdate) _updaters[component._updateIndex] = nullptr;
+  std::erase(_byClass[std::type_index(typeid(component))], &component);
   _registryHasHoles = true;
 }
 

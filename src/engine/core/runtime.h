@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -75,6 +76,17 @@ class Runtime {
   GameObject* Find(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // Every live component of class T, in creation order, active or not. T is final, so that its
+  // instances are exactly the components whose class is T.
+  template <class T>
+  std::vector<T*> ComponentsOf() const {
+    static_assert(std::is_final_v<T> && std::is_base_of_v<Component, T>);
+    std::vector<T*> found;
+    if (const auto it = _byClass.find(std::type_index(typeid(T))); it != _byClass.end()) {
+      for (Component* component : it->second) found.push_back(static_cast<T*>(component));
+    }
+    return found;
+  }
   template <class T>
   T* FindObjectOfType() const {
     for (Component* component : _components) {
@@ -123,6 +135,8 @@ class Runtime {
   // The same, of the components whose class has a FixedUpdate, or an Update, of its own.
   std::vector<Component*> _fixedUpdaters;
   std::vector<Component*> _updaters;
+  // The same by class, for the searches that need all instances of one class.
+  std::unordered_map<std::type_index, std::vector<Component*>> _byClass;
   bool _registryHasHoles = false;
   std::vector<Ref<Component>> _pendingStart;
   // What the last pass over _pendingStart left waiting (all of it inactive), and the count of wakes

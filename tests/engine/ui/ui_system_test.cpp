@@ -126,6 +126,25 @@ TEST_F(UiSystemTest, LaterSiblingsAndHigherCanvasesAreOnTop) {
   EXPECT_EQ(logs["Later"].clicks, 2);
 }
 
+// Canvases of one sort order stack in the order of their objects, not of their canvas components,
+// and a destroyed canvas leaves the stack.
+TEST_F(UiSystemTest, CanvasesOfOneSortOrderStackInTheOrderOfTheirObjects) {
+  engine::GameObject& first = scene.CreateObject("First");
+  engine::GameObject& second = scene.CreateObject("Second");
+  second.AddComponent<engine::UiCanvas>(3);
+  Button("OnSecond", kLeft, &second);
+  first.AddComponent<engine::UiCanvas>(3);
+  Button("OnFirst", kLeft, &first);
+  Tap(kLeft);
+  EXPECT_EQ(logs["OnSecond"].clicks, 1);
+  EXPECT_EQ(logs["OnFirst"].clicks, 0);
+
+  runtime.Destroy(second);
+  RunFrames(1);
+  Tap(kLeft);
+  EXPECT_EQ(logs["OnFirst"].clicks, 1);
+}
+
 TEST_F(UiSystemTest, ChildrenAreAboveTheirParentAndABareButtonCatchesOverItsRect) {
   engine::UiButton& parent = Button("Parent", kLeft, nullptr, {600, 300});
   engine::GameObject& label = scene.CreateObject("Label", &parent.GetTransform());
