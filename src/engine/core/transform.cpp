@@ -32,6 +32,9 @@ const Affine& Transform::LocalMatrix() const {
 
 const Affine& Transform::WorldMatrix() const {
   if (!_worldMatrixValid) {
+    // A kept world matrix implies kept ones all the way up, so that a move stops marking at the
+    // first descendant already marked.
+    if (_parent) _parent->WorldMatrix();
     // Folded from this transform up, as the simulation has always been computed, so that the cached
     // value is bit for bit the one computed afresh.
     Affine world = LocalMatrix();
@@ -48,6 +51,7 @@ void Transform::PoseChanged() {
 }
 
 void Transform::WorldChanged() {
+  if (!_worldMatrixValid) return;  // and so are all its descendants
   _worldMatrixValid = false;
   for (Transform* child : _children) child->WorldChanged();
 }
