@@ -43,6 +43,21 @@ class Component {
 
   const LifeToken& Life() const { return _life; }
 
+  // Tells the runtime that something this component shows or catches changed (see
+  // Runtime::SceneRevision); nothing before the component is attached.
+  void NoteSceneChange() const;
+
+ protected:
+  // Sets a field that the UI layout reads, noting the change only when the value differs: many
+  // scripts write the same value every frame.
+  template <class T>
+  void Change(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    NoteSceneChange();
+  }
+
+ public:
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}

@@ -76,6 +76,7 @@ void Runtime::RunFrame(double realDeltaSeconds) {
 }
 
 void Runtime::Register(Component& component) {
+  NoteSceneChange();
   component._registryIndex = _components.size();
   _components.push_back(&component);
   if (component._hasFixedUpdate) {
@@ -131,6 +132,7 @@ void Runtime::Sleep(Component& component, bool stopTasks) {
 }
 
 void Runtime::RefreshActivation(GameObject& root) {
+  NoteSceneChange();
   ++_activations;
   std::vector<GameObject*> tree;
   CollectTree(root, tree);
@@ -216,6 +218,7 @@ void Runtime::Destroy(GameObject& object, double delaySeconds) {
     return;
   }
   if (object._destroyMarked) return;
+  NoteSceneChange();
   object._destroyMarked = true;
   _destroyMarked.emplace_back(&object);
 }
@@ -298,6 +301,7 @@ void Runtime::CloseScene(Scene& scene) {
 }
 
 void Runtime::Unregister(Component& component) {
+  NoteSceneChange();
   _components[component._registryIndex] = nullptr;
   if (component._hasFixedUpdate) _fixedUpdaters[component._fixedUpdateIndex] = nullptr;
   if (component._hasUpdate) _updaters[component._updateIndex] = nullptr;
@@ -366,3 +370,4 @@ std::vector<GameObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) c
 }
 
 }  // namespace engine
+

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 
@@ -34,6 +35,7 @@ std::unique_ptr<GameObject> Scene::Take(GameObject& object) {
   std::unique_ptr<GameObject> taken = std::move(*it);
   _objects.erase(it);
   UnindexTag(*taken);
+  _runtime.NoteSceneChange();
   return taken;
 }
 
@@ -51,6 +53,7 @@ const std::vector<GameObject*>& Scene::Tagged(std::string_view tag) const {
 }
 
 void Scene::Enlist(GameObject& object) {
+  _runtime.NoteSceneChange();
   object._sceneOrder = _nextOrder++;
   IndexTag(object);
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ void Transform::SetLocalEulerAngles(Vec3 degrees) {
 }
 
 void Transform::SetLocalScale(Vec3 scale) {
+  if (scale != _localScale) _owner.GetRuntime().NoteSceneChange();  // a UI element scales with it
   _localScale = scale;
   Changed();
 }

@@ -14,7 +14,7 @@ class UiCanvas final : public Component {
  public:
   explicit UiCanvas(int32_t sortOrder = 0) : _sortOrder(sortOrder) {}
   int32_t SortOrder() const { return _sortOrder; }
-  void SetSortOrder(int32_t order) { _sortOrder = order; }
+  void SetSortOrder(int32_t order) { Change(_sortOrder, order); }
 
  private:
   int32_t _sortOrder;
