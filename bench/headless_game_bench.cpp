@@ -4,11 +4,14 @@
 //   same frames, as Box2D itself times its step (b2World's profile);
 // - BM_ThreeMinuteGame: a fresh game from start-up to three minutes of play, as a multiple of real
 //   time. The bot's game on this seed lasts longer than that.
+// The game's log lines are still written (to the session's capture), not to the terminal, so that
+// the figures stay readable.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <stdexcept>
 
+#include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics_world.h"
 #include "game/bot/bot_pilot.h"
@@ -79,4 +82,11 @@ BENCHMARK(BM_ThreeMinuteGame)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  engine::Log::SetStderrEnabled(false);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
