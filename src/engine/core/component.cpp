@@ -23,10 +23,15 @@ Runtime& Component::GetRuntime() const { return _object->GetRuntime(); }
 
 bool Component::IsActiveAndEnabled() const { return _enabled && !_destroyMarked && _object->ActiveInHierarchy(); }
 
+void Component::NoteSceneChange() const {
+  if (_object) GetRuntime().NoteSceneChange();
+}
+
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
   Runtime& runtime = GetRuntime();
+  runtime.NoteSceneChange();
   if (enabled) {
     runtime.Wake(*this);
   } else {

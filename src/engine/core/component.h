@@ -43,6 +43,21 @@ class Component {
 
   const LifeToken& Life() const { return _life; }
 
+  // Tells the runtime that something this component shows or catches changed (see
+  // Runtime::SceneRevision); nothing before the component is attached.
+  void NoteSceneChange() const;
+
+ protected:
+  // Sets a field that the UI layout reads, noting the change only when the value differs: many
+  // scripts write the same value every frame.
+  template <class T>
+  void Change(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    NoteSceneChange();
+  }
+
+ public:
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
@@ -65,6 +80,10 @@ class Component {
   std::vector<std::weak_ptr<TaskControl>> _tasks;
   size_t _tasksAfterPrune = 0;  // ended tasks are dropped once the list has doubled since
   size_t _registryIndex = 0;
+  size_t _fixedUpdateIndex = 0;  // in the runtime's list of components with a FixedUpdate
+  size_t _updateIndex = 0;       // and of those with an Update
+  bool _hasFixedUpdate = true;
+  bool _hasUpdate = true;
   bool _enabled = true;
   bool _awoken = false;
   bool _started = false;

@@ -12,6 +12,13 @@ GameObject::~GameObject() = default;
 
 Runtime& GameObject::GetRuntime() const { return _scene->GetRuntime(); }
 
+void GameObject::SetTag(std::string tag) {
+  if (tag == _tag) return;
+  _scene->UnindexTag(*this);
+  _tag = std::move(tag);
+  _scene->IndexTag(*this);
+}
+
 bool GameObject::ActiveInHierarchy() const {
   for (const Transform* up = &_transform; up; up = up->Parent()) {
     if (!up->Object()._activeSelf) return false;
@@ -29,6 +36,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   component->_object = this;
   Component& attached = *component;
   _components.push_back(std::move(component));
+  ComponentsChanged();
   GetRuntime().Register(attached);
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -27,7 +28,7 @@ class GameObject {
   const std::string& Name() const { return _name; }
   void SetName(std::string name) { _name = std::move(name); }
   const std::string& Tag() const { return _tag; }
-  void SetTag(std::string tag) { _tag = std::move(tag); }
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return _tag == tag; }
   int32_t Layer() const { return _layer; }
   void SetLayer(int32_t layer) { _layer = layer; }
@@ -41,6 +42,8 @@ class GameObject {
   Transform& GetTransform() { return _transform; }
   const Transform& GetTransform() const { return _transform; }
   Scene& GetScene() const { return *_scene; }
+  // Its place in its scene's order of objects (Scene::Objects()), compared with its scene's others.
+  uint64_t SceneOrder() const { return _sceneOrder; }
   Runtime& GetRuntime() const;
   const LifeToken& Life() const { return _life; }
 
@@ -48,17 +51,31 @@ class GameObject {
   T& AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    // The frame loop visits only the components whose class has its own FixedUpdate or Update.
+    component->_hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    component->_hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     T& result = *component;
     Attach(std::move(component));
     return result;
   }
 
+  // The answer for each type asked is kept until the object's components change, since layout and
+  // game code ask the same few types of the same objects every frame.
   template <class T>
   T* GetComponent() const {
-    for (const auto& component : _components) {
-      if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->_destroyMarked) return typed;
+    const std::type_info* type = &typeid(T);
+    for (const CachedLookup& entry : _lookups) {
+      if (entry.type == type) return static_cast<T*>(entry.component);
     }
-    return nullptr;
+    T* found = nullptr;
+    for (const auto& component : _components) {
+      if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->_destroyMarked) {
+        found = typed;
+        break;
+      }
+    }
+    _lookups.push_back({type, found});
+    return found;
   }
 
   // This object first, then its descendants depth first in child order.
@@ -104,6 +121,8 @@ class GameObject {
   }
 
   void Attach(std::unique_ptr<Component> component);
+  // Called whenever a component is added, removed or marked for destruction.
+  void ComponentsChanged() { _lookups.clear(); }
   void TransformChanged();
   void HierarchyChanged();
 
@@ -111,11 +130,18 @@ class GameObject {
   std::string _name;
   std::string _tag = "Untagged";
   int32_t _layer = 0;
+  uint64_t _sceneOrder = 0;  // its place in its scene's order of objects
   bool _activeSelf = true;
   bool _destroyMarked = false;
   bool _wasActiveInHierarchy = true;
   Transform _transform{*this};
   std::vector<std::unique_ptr<Component>> _components;
+  // `component` holds the T* found for `type` (or null), to be cast back to that same type.
+  struct CachedLookup {
+    const std::type_info* type;
+    void* component;
+  };
+  mutable std::vector<CachedLookup> _lookups;
   LifeToken _life = std::make_shared<const int>(0);
 };
 

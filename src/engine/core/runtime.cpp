@@ -76,8 +76,18 @@ void Runtime::RunFrame(double realDeltaSeconds) {
 }
 
 void Runtime::Register(Component& component) {
+  NoteSceneChange();
   component._registryIndex = _components.size();
   _components.push_back(&component);
+  if (component._hasFixedUpdate) {
+    component._fixedUpdateIndex = _fixedUpdaters.size();
+    _fixedUpdaters.push_back(&component);
+  }
+  if (component._hasUpdate) {
+    component._updateIndex = _updaters.size();
+    _updaters.push_back(&component);
+  }
+  _byClass[std::type_index(typeid(component))].push_back(&component);
   if (_constructionDepth > 0) {
     component._awaitingConstruction = true;
     _constructed.emplace_back(&component);
@@ -101,6 +111,7 @@ void Runtime::EndConstruction() {
 }
 
 void Runtime::Wake(Component& component) {
+  ++_activations;
   if (component._destroyMarked || component._awaitingConstruction || !component.Object().ActiveInHierarchy()) return;
   if (!component._awoken) {
     component._awoken = true;
@@ -121,6 +132,8 @@ void Runtime::Sleep(Component& component, bool stopTasks) {
 }
 
 void Runtime::RefreshActivation(GameObject& root) {
+  NoteSceneChange();
+  ++_activations;
   std::vector<GameObject*> tree;
   CollectTree(root, tree);
   for (GameObject* object : tree) {
@@ -140,25 +153,31 @@ void Runtime::RefreshActivation(GameObject& root) {
 }
 
 void Runtime::RunPendingStarts() {
-  if (_pendingStart.empty()) return;
+  // Waiting components that were inactive at the last pass stay so until something is woken or
+  // activated; only a new component or an activation makes a pass worth its walk.
+  if (_pendingStart.size() == _waitingInactive && _activations == _activationsAtLastPass) return;
+  _activationsAtLastPass = _activations;
   auto pending = std::move(_pendingStart);
   _pendingStart.clear();
-  for (const Ref<Component>& ref : pending) {
+  size_t waiting = 0;
+  for (Ref<Component>& ref : pending) {
     Component* component = ref.Get();
     if (!component || component->_started) continue;
     if (!component->IsActiveAndEnabled()) {
-      _pendingStart.push_back(ref);  // starts when it is first active
+      _pendingStart.push_back(std::move(ref));  // starts when it is first active
+      ++waiting;
       continue;
     }
     component->_started = true;
     Call(*component, "Start", [&] { component->Start(); });
   }
+  _waitingInactive = waiting;
 }
 
 void Runtime::RunFixedUpdates() {
-  const size_t count = _components.size();
+  const size_t count = _fixedUpdaters.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* component = _components[i];
+    Component* component = _fixedUpdaters[i];
     if (component && component->_started && component->IsActiveAndEnabled()) {
       Call(*component, "FixedUpdate", [&] { component->FixedUpdate(); });
     }
@@ -166,9 +185,9 @@ void Runtime::RunFixedUpdates() {
 }
 
 void Runtime::RunUpdates() {
-  const size_t count = _components.size();
+  const size_t count = _updaters.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* component = _components[i];
+    Component* component = _updaters[i];
     if (component && component->_started && component->IsActiveAndEnabled()) {
       Call(*component, "Update", [&] { component->Update(); });
     }
@@ -199,6 +218,7 @@ void Runtime::Destroy(GameObject& object, double delaySeconds) {
     return;
   }
   if (object._destroyMarked) return;
+  NoteSceneChange();
   object._destroyMarked = true;
   _destroyMarked.emplace_back(&object);
 }
@@ -232,11 +252,12 @@ void Runtime::FlushDestroys() {
       if (!component || component->_destroyMarked) continue;
       Sleep(*component, true);
       component->_destroyMarked = true;
+      component->Object().ComponentsChanged();
       if (component->_awoken) Call(*component, "OnDestroy", [&] { component->OnDestroy(); });
-      _components[component->_registryIndex] = nullptr;
-      _registryHasHoles = true;
-      auto& owned = component->Object()._components;
-      std::erase_if(owned, [&](const auto& entry) { return entry.get() == component; });
+      Unregister(*component);
+      GameObject& owner = component->Object();
+      std::erase_if(owner._components, [&](const auto& entry) { return entry.get() == component; });
+      owner.ComponentsChanged();
     }
     auto objects = std::move(_destroyMarked);
     _destroyMarked.clear();
@@ -258,14 +279,15 @@ void Runtime::DestroyTree(GameObject& root) {
     for (auto& component : object->_components) {
       Component& target = *component;
       target._destroyMarked = true;
+      object->ComponentsChanged();
       if (target._awoken) Call(target, "OnDestroy", [&] { target.OnDestroy(); });
       target.StopAllTasks();
-      _components[target._registryIndex] = nullptr;
-      _registryHasHoles = true;
+      Unregister(target);
     }
   }
   if (Transform* parent = root.GetTransform().Parent()) parent->DetachChild(root.GetTransform());
   root.GetTransform()._parent = nullptr;
+  root.GetTransform().PoseChanged();
   // Children first, so no object outlives its parent's storage.
   for (auto it = tree.rbegin(); it != tree.rend(); ++it) (*it)->GetScene().Take(**it).reset();
 }
@@ -278,15 +300,35 @@ void Runtime::CloseScene(Scene& scene) {
   CompactRegistry();
 }
 
+void Runtime::Unregister(Component& component) {
+  NoteSceneChange();
+  _components[component._registryIndex] = nullptr;
+  if (component._hasFixedUpdate) _fixedUpdaters[component._fixedUpdateIndex] = nullptr;
+  if (component._hasUpdate) _updaters[component._updateIndex] = nullptr;
+  std::erase(_byClass[std::type_index(typeid(component))], &component);
+  _registryHasHoles = true;
+}
+
+namespace {
+
+// Drops the holes, keeping the order, and tells each component its new place.
+void Compact(std::vector<Component*>& list, size_t Component::*index) {
+  size_t kept = 0;
+  for (Component* component : list) {
+    if (!component) continue;
+    component->*index = kept;
+    list[kept++] = component;
+  }
+  list.resize(kept);
+}
+
+}  // namespace
+
 void Runtime::CompactRegistry() {
   if (!_registryHasHoles) return;
-  size_t kept = 0;
-  for (Component* component : _components) {
-    if (!component) continue;
-    component->_registryIndex = kept;
-    _components[kept++] = component;
-  }
-  _components.resize(kept);
+  Compact(_components, &Component::_registryIndex);
+  Compact(_fixedUpdaters, &Component::_fixedUpdateIndex);
+  Compact(_updaters, &Component::_updateIndex);
   _registryHasHoles = false;
 }
 
@@ -320,13 +362,12 @@ GameObject* Runtime::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> found;
   for (Scene* scene : _scenes.LoadedScenes()) {
-    for (const auto& object : scene->Objects()) {
-      if (object->Tag() == tag && !object->IsDestroyMarked() && object->ActiveInHierarchy()) {
-        found.push_back(object.get());
-      }
+    for (GameObject* object : scene->Tagged(tag)) {
+      if (!object->IsDestroyMarked() && object->ActiveInHierarchy()) found.push_back(object);
     }
   }
   return found;
 }
 
 }  // namespace engine
+

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -71,10 +72,27 @@ class Runtime {
   // Moves the object's root, with its tree, to the scene that survives scene loads.
   void DontDestroyOnLoad(GameObject& object);
 
+  // A count that moves whenever an object or component is made or destroyed, an object is
+  // (de)activated, re-parented or rescaled, a component is enabled or disabled, or a component notes
+  // a change of what it shows (Component::NoteSceneChange): what a kept UI layout depends on.
+  uint64_t SceneRevision() const { return _sceneRevision; }
+  void NoteSceneChange() { ++_sceneRevision; }
+
   // Searches the open scenes; only active objects are found.
   GameObject* Find(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  // Every live component of class T, in creation order, active or not. T is final, so that its
+  // instances are exactly the components whose class is T.
+  template <class T>
+  std::vector<T*> ComponentsOf() const {
+    static_assert(std::is_final_v<T> && std::is_base_of_v<Component, T>);
+    std::vector<T*> found;
+    if (const auto it = _byClass.find(std::type_index(typeid(T))); it != _byClass.end()) {
+      for (Component* component : it->second) found.push_back(static_cast<T*>(component));
+    }
+    return found;
+  }
   template <class T>
   T* FindObjectOfType() const {
     for (Component* component : _components) {
@@ -109,6 +127,7 @@ class Runtime {
   void DestroyDueDelayed();
   void DestroyTree(GameObject& root);
   void CloseScene(Scene& scene);
+  void Unregister(Component& component);
   void CompactRegistry();
 
   GameTime _time;
@@ -119,8 +138,19 @@ class Runtime {
   std::unordered_map<std::type_index, void*> _services;
 
   std::vector<Component*> _components;  // creation order; null where one was destroyed
+  // The same, of the components whose class has a FixedUpdate, or an Update, of its own.
+  std::vector<Component*> _fixedUpdaters;
+  std::vector<Component*> _updaters;
+  // The same by class, for the searches that need all instances of one class.
+  std::unordered_map<std::type_index, std::vector<Component*>> _byClass;
   bool _registryHasHoles = false;
+  uint64_t _sceneRevision = 0;
   std::vector<Ref<Component>> _pendingStart;
+  // What the last pass over _pendingStart left waiting (all of it inactive), and the count of wakes
+  // and activation changes then and now.
+  size_t _waitingInactive = 0;
+  uint64_t _activations = 0;
+  uint64_t _activationsAtLastPass = 0;
   std::vector<Ref<Component>> _constructed;
   int _constructionDepth = 0;
   std::vector<Ref<GameObject>> _destroyMarked;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
 
 namespace engine {
 
@@ -18,16 +19,43 @@ void Transform::SetLocalEulerAngles(Vec3 degrees) {
 }
 
 void Transform::SetLocalScale(Vec3 scale) {
+  if (scale != _localScale) _owner.GetRuntime().NoteSceneChange();  // a UI element scales with it
   _localScale = scale;
   Changed();
 }
 
-Affine Transform::LocalMatrix() const { return Affine::FromTrs(_localPosition, _localEuler, _localScale); }
+const Affine& Transform::LocalMatrix() const {
+  if (!_localMatrixValid) {
+    _localMatrix = Affine::FromTrs(_localPosition, _localEuler, _localScale);
+    _localMatrixValid = true;
+  }
+  return _localMatrix;
+}
 
-Affine Transform::WorldMatrix() const {
-  Affine world = LocalMatrix();
-  for (const Transform* up = _parent; up; up = up->_parent) world = up->LocalMatrix() * world;
-  return world;
+const Affine& Transform::WorldMatrix() const {
+  if (!_worldMatrixValid) {
+    // A kept world matrix implies kept ones all the way up, so that a move stops marking at the
+    // first descendant already marked.
+    if (_parent) _parent->WorldMatrix();
+    // Folded from this transform up, as the simulation has always been computed, so that the cached
+    // value is bit for bit the one computed afresh.
+    Affine world = LocalMatrix();
+    for (const Transform* up = _parent; up; up = up->_parent) world = up->LocalMatrix() * world;
+    _worldMatrix = world;
+    _worldMatrixValid = true;
+  }
+  return _worldMatrix;
+}
+
+void Transform::PoseChanged() {
+  _localMatrixValid = false;
+  WorldChanged();
+}
+
+void Transform::WorldChanged() {
+  if (!_worldMatrixValid) return;  // and so are all its descendants
+  _worldMatrixValid = false;
+  for (Transform* child : _children) child->WorldChanged();
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -40,6 +68,7 @@ void Transform::SetWorldPoseFromSimulation(Vec2 position, float angleDegrees) {
   _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
   const float parentAngle = _parent ? _parent->WorldAngle() : 0.0f;
   _localEuler.z = angleDegrees - parentAngle;
+  PoseChanged();
   // Children's colliders belong to the same body and move with it; nothing to rebuild.
 }
 
@@ -60,10 +89,12 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
   if (_parent) _parent->DetachChild(*this);
   _parent = parent;
   if (_parent) _parent->_children.push_back(this);
+  PoseChanged();
   if (keepWorldPose) {
     // Position and in-plane angle are kept; a 2D game needs no more of the pose.
     _localPosition = _parent ? _parent->InverseTransformPoint(world.t) : world.t;
     _localEuler.z = world.PlaneAngleDegrees() - (_parent ? _parent->WorldAngle() : 0.0f);
+    PoseChanged();
   }
   Object().HierarchyChanged();
 }
@@ -81,6 +112,9 @@ Transform* Transform::Find(std::string_view path) const {
   return nullptr;
 }
 
-void Transform::Changed() { _owner.TransformChanged(); }
+void Transform::Changed() {
+  PoseChanged();
+  _owner.TransformChanged();
+}
 
 }  // namespace engine

@@ -11,8 +11,9 @@ namespace engine {
 class GameObject;
 
 // The pose of an object: local position, Euler angles (degrees) and scale relative to the parent,
-// and the ordered children. World values are computed from the parent chain on demand. Owned by its
-// GameObject; children are owned by the scene, not by the transform.
+// and the ordered children. World values are computed from the parent chain on demand and kept until
+// the transform or an ancestor moves. Owned by its GameObject; children are owned by the scene, not by
+// the transform.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : _owner(owner) {}
@@ -28,8 +29,8 @@ class Transform {
   Vec3 LocalScale() const { return _localScale; }
   void SetLocalScale(Vec3 scale);
 
-  Affine LocalMatrix() const;
-  Affine WorldMatrix() const;
+  const Affine& LocalMatrix() const;
+  const Affine& WorldMatrix() const;
   Vec3 Position() const { return WorldMatrix().t; }
   void SetPosition(Vec3 world);
   // The in-plane rotation (about z) of the world pose, degrees.
@@ -57,6 +58,9 @@ class Transform {
   friend class Runtime;
   void Changed();
   void DetachChild(Transform& child);
+  // The local pose changed: this matrix and the world matrices of the whole subtree are stale.
+  void PoseChanged();
+  void WorldChanged();
 
   GameObject& _owner;
   Transform* _parent = nullptr;
@@ -64,6 +68,10 @@ class Transform {
   Vec3 _localPosition;
   Vec3 _localEuler;
   Vec3 _localScale{1, 1, 1};
+  mutable Affine _localMatrix;
+  mutable Affine _worldMatrix;
+  mutable bool _localMatrixValid = false;
+  mutable bool _worldMatrixValid = false;
 };
 
 }  // namespace engine

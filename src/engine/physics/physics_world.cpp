@@ -48,6 +48,8 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld* PhysicsWorld::Of(Runtime& runtime) { return runtime.Service<PhysicsWorld>(); }
 
+double PhysicsWorld::LastBox2DStepSeconds() const { return _world->GetProfile().step / 1000.0; }
+
 void PhysicsWorld::FixedStep(float seconds) {
   if (!(seconds > 0)) return;
   Sync();

@@ -49,6 +49,9 @@ class PhysicsWorld final : public EngineSystem {
   static PhysicsWorld* Of(Runtime& runtime);
 
   void FixedStep(float seconds) override;
+  // How long the last step took inside Box2D, as Box2D times its own step: the baseline a frame's
+  // cost is measured against.
+  double LastBox2DStepSeconds() const;
 
   const PhysicsSettings& Settings() const { return _settings; }
   Vec2 Gravity() const { return _settings.gravity; }

@@ -35,7 +35,7 @@ class UiButton : public Component {
   Event<>& OnRelease() { return _onRelease; }
 
   bool Interactable() const { return _interactable; }
-  void SetInteractable(bool interactable) { _interactable = interactable; }
+  void SetInteractable(bool interactable) { Change(_interactable, interactable); }
   // Its own flag, active and enabled, and no UiGroup above it non-interactable.
   bool IsInteractable() const;
 

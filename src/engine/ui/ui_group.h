@@ -12,11 +12,11 @@ class GameObject;
 class UiGroup : public Component {
  public:
   float Alpha() const { return _alpha; }
-  void SetAlpha(float alpha) { _alpha = alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha); }
+  void SetAlpha(float alpha) { Change(_alpha, alpha < 0 ? 0 : (alpha > 1 ? 1 : alpha)); }
   bool Interactable() const { return _interactable; }
-  void SetInteractable(bool interactable) { _interactable = interactable; }
+  void SetInteractable(bool interactable) { Change(_interactable, interactable); }
   bool BlocksRaycasts() const { return _blocksRaycasts; }
-  void SetBlocksRaycasts(bool blocks) { _blocksRaycasts = blocks; }
+  void SetBlocksRaycasts(bool blocks) { Change(_blocksRaycasts, blocks); }
 
   // What every group from `object` up to the root makes of it.
   struct Effect {

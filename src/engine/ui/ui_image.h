@@ -31,7 +31,7 @@ class UiImage : public Component {
   bool PreserveAspect() const { return _preserveAspect; }
   void SetPreserveAspect(bool preserve) { _preserveAspect = preserve; }
   bool RaycastTarget() const { return _raycastTarget; }
-  void SetRaycastTarget(bool target) { _raycastTarget = target; }
+  void SetRaycastTarget(bool target) { Change(_raycastTarget, target); }
 
   // The colour it is drawn with: its own times the tint of its button's current state.
   engine::Color DrawColor() const { return _color * _stateTint; }

@@ -25,17 +25,31 @@ bool HasCanvasAbove(const GameObject& object) {
   return false;
 }
 
+// The root canvases of the loaded scenes by sort order; ties in the order of the scenes and of
+// their objects.
 std::vector<UiCanvas*> RootCanvases(Runtime& runtime) {
-  std::vector<UiCanvas*> canvases;
-  for (Scene* scene : runtime.Scenes().LoadedScenes()) {
-    for (const auto& object : scene->Objects()) {
-      if (object->IsDestroyMarked() || !object->ActiveInHierarchy()) continue;
-      UiCanvas* canvas = object->GetComponent<UiCanvas>();
-      if (canvas && canvas->Enabled() && !HasCanvasAbove(*object)) canvases.push_back(canvas);
-    }
+  const std::vector<Scene*> scenes = runtime.Scenes().LoadedScenes();
+  struct Entry {
+    UiCanvas* canvas;
+    size_t scene;
+    size_t object;
+  };
+  std::vector<Entry> entries;
+  for (UiCanvas* canvas : runtime.ComponentsOf<UiCanvas>()) {
+    GameObject& object = canvas->Object();
+    if (object.IsDestroyMarked() || !canvas->Enabled() || !object.ActiveInHierarchy()) continue;
+    // The object's own first canvas is the one the tree uses.
+    if (object.GetComponent<UiCanvas>() != canvas || HasCanvasAbove(object)) continue;
+    const auto scene = std::find(scenes.begin(), scenes.end(), &object.GetScene());
+    if (scene == scenes.end()) continue;
+    entries.push_back({canvas, static_cast<size_t>(scene - scenes.begin()), object.SceneOrder()});
   }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const UiCanvas* a, const UiCanvas* b) { return a->SortOrder() < b->SortOrder(); });
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.canvas->SortOrder() != b.canvas->SortOrder()) return a.canvas->SortOrder() < b.canvas->SortOrder();
+    return a.scene != b.scene ? a.scene < b.scene : a.object < b.object;
+  });
+  std::vector<UiCanvas*> canvases;
+  for (const Entry& entry : entries) canvases.push_back(entry.canvas);
   return canvases;
 }
 

@@ -11,15 +11,15 @@ UiRect::UiRect(Vec2 anchor, Vec2 anchoredPosition, Vec2 size, Vec2 pivot)
     : _anchorMin(anchor), _anchorMax(anchor), _pivot(pivot), _anchoredPosition(anchoredPosition), _size(size) {}
 
 void UiRect::SetAnchors(Vec2 min, Vec2 max) {
-  _anchorMin = min;
-  _anchorMax = max;
+  Change(_anchorMin, min);
+  Change(_anchorMax, max);
 }
 
 void UiRect::StretchToParent(float inset) {
   SetAnchors({0, 0}, {1, 1});
-  _pivot = {0.5f, 0.5f};
-  _anchoredPosition = {};
-  _size = {-2 * inset, -2 * inset};
+  Change(_pivot, {0.5f, 0.5f});
+  Change(_anchoredPosition, {});
+  Change(_size, {-2 * inset, -2 * inset});
 }
 
 Vec2 UiRect::PivotPointIn(const CanvasRect& parent) const {

@@ -26,9 +26,9 @@ class UiRect : public Component {
 
   void SetAnchor(Vec2 anchor) { SetAnchors(anchor, anchor); }
   void SetAnchors(Vec2 min, Vec2 max);
-  void SetPivot(Vec2 pivot) { _pivot = pivot; }
-  void SetAnchoredPosition(Vec2 position) { _anchoredPosition = position; }
-  void SetSize(Vec2 size) { _size = size; }
+  void SetPivot(Vec2 pivot) { Change(_pivot, pivot); }
+  void SetAnchoredPosition(Vec2 position) { Change(_anchoredPosition, position); }
+  void SetSize(Vec2 size) { Change(_size, size); }
   // Fills the parent rect, less `inset` on every side.
   void StretchToParent(float inset = 0);
 

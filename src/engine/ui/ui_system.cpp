@@ -31,7 +31,10 @@ CanvasScaler UiSystem::PointerScaler() const {
 
 UiLayout& UiSystem::Layout() {
   if (_layoutStale) {
-    _layout.Build(_runtime);
+    if (_layoutRevision != _runtime.SceneRevision()) {
+      _layout.Build(_runtime);
+      _layoutRevision = _runtime.SceneRevision();
+    }
     _layoutStale = false;
   }
   return _layout;

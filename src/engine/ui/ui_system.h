@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/engine_system.h"
@@ -68,6 +69,8 @@ class UiSystem : public EngineSystem, public RenderLayer {
   Renderer* _renderer;
   UiLayout _layout;
   bool _layoutStale = true;
+  // The scene revision the layout was built at: a stale layout is rebuilt only when it moved.
+  std::optional<uint64_t> _layoutRevision;
   UiPainter _painter;
   std::map<int32_t, Pointer> _pointers;
 };

@@ -36,7 +36,7 @@ class UiText : public Component {
   }
   void SetBold(bool bold) { _style.bold = bold; }
   bool RaycastTarget() const { return _raycastTarget; }
-  void SetRaycastTarget(bool target) { _raycastTarget = target; }
+  void SetRaycastTarget(bool target) { Change(_raycastTarget, target); }
 
   // The texture cache the UI draws this text from.
   BakedText& Baked() { return _baked; }

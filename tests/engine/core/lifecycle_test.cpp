@@ -106,6 +106,46 @@ TEST_F(LifecycleTest, ComponentsAddedDuringUpdateStartBeforeTheirOwnFirstUpdate)
   EXPECT_THAT(journal, ElementsAre("late.Awake", "late.OnEnable", "late.Start", "late.FixedUpdate", "late.Update"));
 }
 
+// The frame loop keeps lists of the components that have an Update or a FixedUpdate; one inherited
+// from a base class counts, and the order stays the order of creation across all classes.
+TEST_F(LifecycleTest, UpdatesRunInCreationOrderWhateverClassDeclaresThem) {
+  struct StartOnly : engine::Component {
+    std::vector<std::string>* journal;
+    void Start() override { journal->push_back("plain.Start"); }
+  };
+  struct InheritsUpdate : Recorder {
+    using Recorder::Recorder;
+  };
+  scene.CreateObject("a").AddComponent<Recorder>(journal, "a");
+  scene.CreateObject("plain").AddComponent<StartOnly>().journal = &journal;
+  scene.CreateObject("b").AddComponent<InheritsUpdate>(journal, "b");
+  RunFrames(1);
+  journal.clear();
+  RunFrames(1);
+  EXPECT_THAT(journal, ElementsAre("a.FixedUpdate", "b.FixedUpdate", "a.Update", "b.Update"));
+}
+
+// Waiting starts are looked at again only after something was woken; each way of waking counts.
+TEST_F(LifecycleTest, AComponentWaitingForStartStartsOnceEnabledOrActivatedAfterFramesOfWaiting) {
+  engine::GameObject& object = scene.CreateObject("a");
+  Recorder& disabled = object.AddComponent<Recorder>(journal, "a");
+  disabled.SetEnabled(false);
+  engine::GameObject& parent = scene.CreateObject("parent");
+  parent.SetActive(false);
+  scene.CreateObject("child", &parent.GetTransform()).AddComponent<Recorder>(journal, "c");
+  RunFrames(3);
+  journal.clear();
+  disabled.SetEnabled(true);
+  RunFrames(1);
+  EXPECT_THAT(journal, ElementsAre("a.OnEnable", "a.Start", "a.FixedUpdate", "a.Update"));
+  journal.clear();
+  RunFrames(2);
+  parent.SetActive(true);
+  journal.clear();
+  RunFrames(1);
+  EXPECT_THAT(journal, ElementsAre("c.Start", "a.FixedUpdate", "c.FixedUpdate", "a.Update", "c.Update"));
+}
+
 TEST_F(LifecycleTest, FindsActiveObjectsByNameTagAndType) {
   engine::GameObject& ball = scene.CreateObject("Ball");
   ball.SetTag("Player");
@@ -121,6 +161,29 @@ TEST_F(LifecycleTest, FindsActiveObjectsByNameTagAndType) {
   RunFrames(1);
   EXPECT_EQ(runtime.FindWithTag("Player"), nullptr);
   EXPECT_EQ(runtime.FindObjectOfType<Recorder>(), nullptr);
+}
+
+// Tag searches read a per-tag list; it must keep the scene's order through retagging, scene moves
+// and destroys.
+TEST_F(LifecycleTest, TagSearchesKeepTheScenesOrderThroughRetaggingMovesAndDestroys) {
+  engine::GameObject& first = scene.CreateObject("first");
+  engine::GameObject& second = scene.CreateObject("second");
+  engine::GameObject& third = scene.CreateObject("third");
+  third.SetTag("Land");
+  first.SetTag("Land");
+  EXPECT_EQ(runtime.FindGameObjectsWithTag("Land"), (std::vector<engine::GameObject*>{&first, &third}));
+  second.SetTag("Land");
+  EXPECT_EQ(runtime.FindGameObjectsWithTag("Land"), (std::vector<engine::GameObject*>{&first, &second, &third}));
+  third.SetTag("Coin");
+  EXPECT_EQ(runtime.FindGameObjectsWithTag("Land"), (std::vector<engine::GameObject*>{&first, &second}));
+  EXPECT_EQ(runtime.FindWithTag("Coin"), &third);
+
+  runtime.DontDestroyOnLoad(first);  // moves to the scene that survives loads, after this one
+  EXPECT_EQ(runtime.FindGameObjectsWithTag("Land"), (std::vector<engine::GameObject*>{&second, &first}));
+  first.SetTag("Untagged");
+  runtime.Destroy(second);
+  RunFrames(1);
+  EXPECT_THAT(runtime.FindGameObjectsWithTag("Land"), IsEmpty());
 }
 
 }  // namespace

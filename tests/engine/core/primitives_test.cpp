@@ -100,4 +100,28 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPositionAndKeepsChildOrder) {
   EXPECT_THROW(a.GetTransform().SetParent(&b.GetTransform()), std::logic_error);
 }
 
+// World poses are kept between reads; each way of moving a transform must reach every descendant
+// that was read before.
+TEST_F(TransformTest, AWorldPoseReadBeforeAMoveFollowsEveryKindOfMove) {
+  engine::GameObject& root = scene.CreateObject("root");
+  engine::GameObject& middle = scene.CreateObject("middle", &root.GetTransform());
+  engine::GameObject& leaf = scene.CreateObject("leaf", &middle.GetTransform());
+  middle.GetTransform().SetLocalPosition({1, 0, 0});
+  leaf.GetTransform().SetLocalPosition({0, 1, 0});
+  EXPECT_EQ(leaf.GetTransform().Position(), engine::Vec3(1, 1, 0));
+
+  root.GetTransform().SetWorldPoseFromSimulation({10, 0}, 0);
+  EXPECT_EQ(leaf.GetTransform().Position(), engine::Vec3(11, 1, 0));
+
+  root.GetTransform().SetLocalScale({2, 2, 1});
+  EXPECT_EQ(leaf.GetTransform().Position(), engine::Vec3(12, 2, 0));
+
+  engine::GameObject& other = scene.CreateObject("other");
+  other.GetTransform().SetPosition({-5, 0, 0});
+  middle.GetTransform().SetParent(&other.GetTransform(), false);
+  EXPECT_EQ(leaf.GetTransform().Position(), engine::Vec3(-4, 1, 0));
+  other.GetTransform().SetWorldPoseFromSimulation({0, 3}, 0);
+  EXPECT_EQ(leaf.GetTransform().Position(), engine::Vec3(1, 4, 0));
+}
+
 }  // namespace

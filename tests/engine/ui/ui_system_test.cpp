@@ -126,6 +126,62 @@ TEST_F(UiSystemTest, LaterSiblingsAndHigherCanvasesAreOnTop) {
   EXPECT_EQ(logs["Later"].clicks, 2);
 }
 
+// Canvases of one sort order stack in the order of their objects, not of their canvas components,
+// and a destroyed canvas leaves the stack.
+TEST_F(UiSystemTest, CanvasesOfOneSortOrderStackInTheOrderOfTheirObjects) {
+  engine::GameObject& first = scene.CreateObject("First");
+  engine::GameObject& second = scene.CreateObject("Second");
+  second.AddComponent<engine::UiCanvas>(3);
+  Button("OnSecond", kLeft, &second);
+  first.AddComponent<engine::UiCanvas>(3);
+  Button("OnFirst", kLeft, &first);
+  Tap(kLeft);
+  EXPECT_EQ(logs["OnSecond"].clicks, 1);
+  EXPECT_EQ(logs["OnFirst"].clicks, 0);
+
+  runtime.Destroy(second);
+  RunFrames(1);
+  Tap(kLeft);
+  EXPECT_EQ(logs["OnFirst"].clicks, 1);
+}
+
+// The layout is kept while nothing it reads changes; every kind of change between frames must still
+// reach the next hit test.
+TEST_F(UiSystemTest, AKeptLayoutFollowsEveryChangeMadeBetweenFrames) {
+  engine::UiButton& button = Button("Moving", kLeft);
+  auto& rect = *button.Object().GetComponent<engine::UiRect>();
+  const auto taps = [&](Vec2 at) {
+    const int before = logs["Moving"].clicks;
+    Tap(at);
+    return logs["Moving"].clicks - before;
+  };
+  EXPECT_EQ(taps(kLeft), 1);
+  rect.SetAnchoredPosition(kRight);
+  EXPECT_EQ(taps(kLeft), 0);
+  EXPECT_EQ(taps(kRight), 1);
+  rect.SetSize({10, 10});
+  EXPECT_EQ(taps(kRight + Vec2{50, 0}), 0);
+  rect.SetSize({200, 100});
+  EXPECT_EQ(taps(kRight), 1);
+  button.GetTransform().SetLocalScale({0.1f, 0.1f, 1});  // about its centre
+  EXPECT_EQ(taps(kRight + Vec2{50, 0}), 0);
+  button.GetTransform().SetLocalScale({1, 1, 1});
+  EXPECT_EQ(taps(kRight), 1);
+  button.SetEnabled(false);
+  EXPECT_EQ(taps(kRight), 0);
+  button.SetEnabled(true);
+  engine::GameObject& cover = Panel("Cover", true);
+  EXPECT_EQ(taps(kRight), 0);
+  cover.GetComponent<engine::UiGroup>()->SetBlocksRaycasts(false);
+  EXPECT_EQ(taps(kRight), 1);
+  cover.SetActive(false);
+  EXPECT_EQ(taps(kRight), 1);
+  button.Object().SetActive(false);
+  EXPECT_EQ(taps(kRight), 0);
+  button.Object().SetActive(true);
+  EXPECT_EQ(taps(kRight), 1);
+}
+
 TEST_F(UiSystemTest, ChildrenAreAboveTheirParentAndABareButtonCatchesOverItsRect) {
   engine::UiButton& parent = Button("Parent", kLeft, nullptr, {600, 300});
   engine::GameObject& label = scene.CreateObject("Label", &parent.GetTransform());
