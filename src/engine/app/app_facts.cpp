@@ -74,7 +74,9 @@ std::filesystem::path ResolveDataFolder(const std::optional<std::filesystem::pat
                                         const EnvironmentLookup& environment) {
   const std::filesystem::path chosen = given ? *given : DefaultDataFolder(environment);
   std::error_code error;
-  std::filesystem::path folder = std::filesystem::weakly_canonical(std::filesystem::absolute(chosen, error), error);
+  std::filesystem::path folder = std::filesystem::absolute(chosen, error);
+  // weakly_canonical clears the error it is given, so it only runs on a path that was made absolute.
+  if (!error) folder = std::filesystem::weakly_canonical(folder, error);
   // "data/" and "data/." keep an empty last part; the folder's own name ends the path.
   if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
   if (!error) std::filesystem::create_directories(folder, error);

@@ -25,29 +25,25 @@ std::optional<uint64_t> DecimalNumber(std::string_view text) {
 }
 
 // A validator that names what it wants; an empty text means the value is fine.
-CLI::Validator Rule(std::function<std::string(const std::string&)> check, std::string description) {
-  return CLI::Validator([check = std::move(check)](std::string& value) { return check(value); },
-                        std::move(description));
+CLI::Validator Rule(std::function<std::string(const std::string&)> check) {
+  return CLI::Validator([check = std::move(check)](std::string& value) { return check(value); }, "");
 }
 
-const CLI::Validator kNotEmpty = Rule([](const std::string& value) { return value.empty() ? "must not be empty" : ""; },
-                                      "");
+const CLI::Validator kNotEmpty = Rule([](const std::string& value) { return value.empty() ? "must not be empty" : ""; });
 
 const CLI::Validator kSeed = Rule(
     [](const std::string& value) -> std::string {
       if (DecimalNumber(value)) return "";
       return fmt::format("must be a whole number from 0 to {} in decimal digits, not '{}'",
                          std::numeric_limits<uint64_t>::max(), value);
-    },
-    "");
+    });
 
 const CLI::Validator kFrames = Rule(
     [](const std::string& value) -> std::string {
       const auto frames = DecimalNumber(value);
       if (frames && *frames >= 1 && *frames <= static_cast<uint64_t>(kMaxFrames)) return "";
       return fmt::format("must be a whole number from 1 to {} in decimal digits, not '{}'", kMaxFrames, value);
-    },
-    "");
+    });
 
 }  // namespace
 

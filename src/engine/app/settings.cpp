@@ -168,8 +168,7 @@ bool Settings::HasKeysUnder(const std::string& prefix) const {
 
 void Settings::LoadFile(const std::filesystem::path& file) { LoadText(ReadWholeFile(file), file.string()); }
 
-void Settings::LoadText(std::string_view document, const std::string& sourceName) {
-  const std::string& name = sourceName;
+void Settings::LoadText(std::string_view document, const std::string& name) {
   toml::table root;
   try {
     root = toml::parse(document, name);

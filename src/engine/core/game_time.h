@@ -29,7 +29,7 @@ class GameTime {
   void EndFixedStep();
 
   // Between frames: real time jumps `realSeconds` ahead and game time as far, scaled, without a frame
-  // being run, so a test or headless run lets minutes pass at once. Waits that end inside the jump
+  // being run, so a test lets minutes pass at once. Waits that end inside the jump
   // resume in the next frame's task phase, each task once; the next frame's delta stays one frame,
   // and no fixed steps are run for the skipped time. Negative jumps count as 0.
   void Skip(double realSeconds);

@@ -93,8 +93,6 @@ void Log::CloseFile() {
   state.fileLogger.reset();
 }
 
-LogCapture::LogCapture() : LogCapture(std::numeric_limits<size_t>::max()) {}
-
 LogCapture::LogCapture(size_t maxLines) : _maxLines(maxLines) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);

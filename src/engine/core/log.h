@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,8 +37,7 @@ class Log {
 // the scripted runner.
 class LogCapture {
  public:
-  LogCapture();
-  explicit LogCapture(size_t maxLines);
+  explicit LogCapture(size_t maxLines = std::numeric_limits<size_t>::max());
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;

@@ -1,10 +1,12 @@
 #include "engine/prefs/preference_store.h"
 
+#include <spdlog/fmt/fmt.h>
 #include <sqlite3.h>
 
 #include <string>
 
 #include "engine/prefs/store_connection.h"
+#include "engine/prefs/store_query.h"
 #include "engine/prefs/store_schema.h"
 #include "engine/prefs/store_statement.h"
 
@@ -51,22 +53,19 @@ const std::filesystem::path& PreferenceStore::File() const { return _connection-
 const std::filesystem::path& PreferenceStore::KeepOriginal() const {
   if (!_kept.empty()) return _kept;
   std::filesystem::path copy;
-  for (int n = 1; copy.empty() || std::filesystem::exists(copy); ++n) {
+  std::error_code error;
+  for (int n = 1; !error && (copy.empty() || std::filesystem::exists(copy, error)); ++n) {
     copy = File().string() + ".kept-" + std::to_string(n);
   }
+  const std::string action = "keep a copy in " + copy.string() + " of";
+  if (error) throw PreferenceStoreError(fmt::format("cannot {} {}: {}", action, File().string(), error.message()));
   // VACUUM INTO writes a whole, consistent database, the WAL log's committed pages included.
-  sqlite3_stmt* statement = nullptr;
+  const StoreQuery vacuum(*_connection, "VACUUM INTO ?1", action);
   const std::string name = copy.string();
-  const bool written =
-      sqlite3_prepare_v2(_connection->Handle(), "VACUUM INTO ?1", -1, &statement, nullptr) == SQLITE_OK &&
-      sqlite3_bind_text(statement, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
-      sqlite3_step(statement) == SQLITE_DONE;
-  if (!written) {
-    const PreferenceStoreError failure = _connection->Failure("keep a copy in " + name + " of");
-    sqlite3_finalize(statement);
-    throw failure;
+  if (sqlite3_bind_text(vacuum.Get(), 1, name.c_str(), static_cast<int>(name.size()), SQLITE_TRANSIENT) != SQLITE_OK ||
+      sqlite3_step(vacuum.Get()) != SQLITE_DONE) {
+    _connection->Fail(action);
   }
-  sqlite3_finalize(statement);
   _kept = copy;
   return _kept;
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/prefs/store_connection.h"
+#include "engine/prefs/store_query.h"
 
 namespace engine {
 namespace {
@@ -24,9 +25,11 @@ std::string Escaped(unsigned unit) {
 // The key of the current row as far as it is shown.
 std::string ShownKey(sqlite3_stmt* row) {
   std::string shown;
+  // The type is asked first: reading the bytes of a number converts it, and its type is then lost.
+  const bool blob = sqlite3_column_type(row, 0) == SQLITE_BLOB;
   const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(row, 0));
   const auto size = static_cast<size_t>(sqlite3_column_bytes(row, 0));
-  const bool utf16 = sqlite3_column_type(row, 0) == SQLITE_BLOB && size % 2 == 0;
+  const bool utf16 = blob && size % 2 == 0;
   const size_t characters = utf16 ? size / 2 : size;
   for (size_t i = 0; i < characters && i < kShownKeyCharacters; ++i) {
     shown += Escaped(utf16 ? bytes[2 * i] | (bytes[2 * i + 1] << 8) : bytes[i]);
@@ -48,28 +51,10 @@ std::string Damage(sqlite3_stmt* row, int column) {
   }
 }
 
-class Statement {
- public:
-  explicit Statement(const StoreConnection& connection) {
-    if (sqlite3_prepare_v2(connection.Handle(), "SELECT key, value FROM preferences", -1, &_statement, nullptr) !=
-        SQLITE_OK) {
-      connection.Fail("read");
-    }
-  }
-  ~Statement() { sqlite3_finalize(_statement); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  sqlite3_stmt* Get() const { return _statement; }
-
- private:
-  sqlite3_stmt* _statement = nullptr;
-};
-
 }  // namespace
 
 void CheckEveryEntry(const StoreConnection& connection) {
-  const Statement rows(connection);
+  const StoreQuery rows(connection, "SELECT key, value FROM preferences", "read");
   int64_t rowNumber = 0;
   int result = SQLITE_ROW;
   while ((result = sqlite3_step(rows.Get())) == SQLITE_ROW) {

@@ -30,18 +30,14 @@ CanvasScaler UiSystem::PointerScaler() const {
 }
 
 UiLayout& UiSystem::Layout() {
-  if (_layoutStale) {
-    if (_layoutRevision != _runtime.SceneRevision()) {
-      _layout.Build(_runtime);
-      _layoutRevision = _runtime.SceneRevision();
-    }
-    _layoutStale = false;
+  if (_layoutRevision != _runtime.SceneRevision()) {
+    _layout.Build(_runtime);
+    _layoutRevision = _runtime.SceneRevision();
   }
   return _layout;
 }
 
 void UiSystem::BeginFrame() {
-  _layoutStale = true;
   if (const Input* input = _runtime.Service<Input>()) {
     const CanvasScaler scaler = PointerScaler();
     for (const Touch& touch : input->Touches()) {
@@ -64,7 +60,6 @@ void UiSystem::PointerDown(int32_t pointerId, Vec2 canvasPosition) {
   UiButton* button = Layout().HitTest(canvasPosition).button;
   if (!button || !button->IsInteractable()) return;
   pointer.pressed = button;
-  _layoutStale = true;  // handlers may show, hide or move anything
   button->Press();
 }
 
@@ -78,12 +73,10 @@ void UiSystem::PointerUp(int32_t pointerId, Vec2 canvasPosition, bool mayClick) 
   UiButton* button = it->second.pressed.Get();
   _pointers.erase(it);
   if (!button) return;
-  _layoutStale = true;
   button->Release();
   if (!mayClick) return;
   // The release handlers may have destroyed or changed the button; look again.
   if (Layout().HitTest(canvasPosition).button == button && button->IsInteractable()) {
-    _layoutStale = true;
     button->Click();
   }
 }
@@ -109,12 +102,10 @@ void UiSystem::UpdateVisuals() {
 }
 
 bool UiSystem::IsPointerOverUi(Vec2 outputPixel) {
-  _layoutStale = true;  // asked from game code, after this frame's UI changes
   return Layout().HitTest(PointerScaler().OutputToCanvas(outputPixel)).node != nullptr;
 }
 
 bool UiSystem::Click(std::string_view objectName) {
-  _layoutStale = true;
   const UiLayout& layout = Layout();
   std::string reason;  // why the topmost one of that name could not be clicked
   for (auto it = layout.Nodes().rbegin(); it != layout.Nodes().rend(); ++it) {
@@ -142,7 +133,6 @@ bool UiSystem::Click(std::string_view objectName) {
 }
 
 void UiSystem::Draw(Renderer& renderer) {
-  _layoutStale = true;
   _painter.Begin(renderer);
   for (const UiNode& node : Layout().Nodes()) _painter.DrawNode(node);
 }
