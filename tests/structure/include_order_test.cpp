@@ -1,4 +1,5 @@
 #include "structure/include_order.h"
+#include "support/test_name.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "include only nothing of ours\n"},
         IncludeCase{"FileOutsideEveryLayer", "src/game/stray/a.cpp", "",
                     "src/game/stray/a.cpp: belongs to no layer of the build\n"}),
-    [](const ::testing::TestParamInfo<IncludeCase>& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST(IncludeOrder, AMalformedTableLineIsRefusedNamingIt) {
   EXPECT_THROW(ParseLayerTable("engine: src/engine\n"), std::invalid_argument);

@@ -1,4 +1,5 @@
 #include "wire/http_date.h"
+#include "support/test_name.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@ struct DateCase {
   const char* text;
   sys_seconds time;
 };
-
-std::string CaseName(const ::testing::TestParamInfo<DateCase>& info) { return info.param.name; }
 
 // Both directions from one table: what the server writes is what the game reads.
 constexpr DateCase kBothWays[] = {
@@ -40,14 +39,14 @@ TEST_P(ParseHttpDateTest, ReadsTheClockReadingAsUtc) {
   EXPECT_EQ(*parsed, GetParam().time);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, ParseHttpDateTest, ::testing::ValuesIn(kBothWays), CaseName);
-INSTANTIATE_TEST_SUITE_P(ReadOnly, ParseHttpDateTest, ::testing::ValuesIn(kReadOnly), CaseName);
+INSTANTIATE_TEST_SUITE_P(BothWays, ParseHttpDateTest, ::testing::ValuesIn(kBothWays), test_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(ReadOnly, ParseHttpDateTest, ::testing::ValuesIn(kReadOnly), test_support::CaseName());
 
 class FormatHttpDateTest : public ::testing::TestWithParam<DateCase> {};
 
 TEST_P(FormatHttpDateTest, WritesTheImfFixdateForm) { EXPECT_EQ(FormatHttpDate(GetParam().time), GetParam().text); }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, FormatHttpDateTest, ::testing::ValuesIn(kBothWays), CaseName);
+INSTANTIATE_TEST_SUITE_P(BothWays, FormatHttpDateTest, ::testing::ValuesIn(kBothWays), test_support::CaseName());
 
 TEST(FormatHttpDateTest, DropsTheFractionInsteadOfRoundingIntoTheNextSecond) {
   EXPECT_EQ(FormatHttpDate(sys_days{1999y / December / 31} + 23h + 59min + 59s + 999ms),
@@ -82,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ParseHttpDateRejectTest,
                                            RejectCase{"Year0", "Sat, 01 Jan 0000 00:00:00 GMT"},
                                            RejectCase{"TrailingSpace", "Wed, 23 Dec 2026 03:00:00 GMT "},
                                            RejectCase{"SignInANumber", "Wed, 2+ Dec 2026 03:00:00 GMT"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         test_support::CaseName());
 
 }  // namespace
 }  // namespace wire

@@ -46,7 +46,6 @@ class App {
   engine::EngineHost& Host() { return *_host; }
   engine::Runtime& Runtime() { return _host->GetRuntime(); }
   PlatformServices& Services() { return *_services; }
-  const engine::Settings& Settings() const { return _settings; }
   const std::filesystem::path& DataDir() const { return _dataDir; }
   // The input script's runner, or null without a script.
   const engine::ScriptRunner* Script() const { return _script.get(); }

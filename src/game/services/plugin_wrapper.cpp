@@ -13,6 +13,7 @@
 #include "platform/android/android_java_class.h"
 #include "platform/android/file_object.h"
 #include "platform/android/intent_object.h"
+#include "platform/android/uri_object.h"
 
 namespace game {
 namespace {
@@ -97,7 +98,7 @@ engine::Task PluginWrapper::OnShare() {
   AndroidJavaObject intent = NewShareIntent("image/png");
   // Built from the file, not pasted after "file://": the Uri escapes what the folder's name may hold
   // ("#", "?", "%", spaces), and a relative folder is made absolute.
-  AndroidJavaClass uriClass("android.net.Uri");
+  AndroidJavaClass uriClass(platform::UriObject::kClassName);
   const AndroidJavaObject uri =
       uriClass.CallStatic<AndroidJavaObject>("fromFile", AndroidJavaObject(platform::FileObject::kClassName, path));
   AndroidJavaClass intentClass(platform::IntentObject::kClassName);

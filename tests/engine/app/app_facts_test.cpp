@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GivenFolder{"RelativeWithDots", "./a/../b/./data", "b/data"},
                       GivenFolder{"AbsoluteWithDots", "/x/../data/.", "data"},
                       GivenFolder{"TrailingSlash", "data/", "data"}),
-    [](const ::testing::TestParamInfo<GivenFolder>& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST_F(ResolveDataFolderTest, WithoutAFolderGivenTheDefaultIsMade) {
   const auto folder = engine::ResolveDataFolder(std::nullopt, Fake({{"HOME", "home"}}));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/frame_loop.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedLine{"EmptyConfig", {"--config", ""}, "--config: must not be empty"},
         RefusedLine{"EmptyScript", {"--script", ""}, "--script: must not be empty"},
         RefusedLine{"EmptyShots", {"--shots", ""}, "--shots: must not be empty"}),
-    [](const ::testing::TestParamInfo<RefusedLine>& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 struct AcceptedNumbers {
   const char* name;
@@ -102,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AcceptedNumbers{"LeadingZeros", "007", "0600", 7, 600},
                       AcceptedNumbers{"Largest", "18446744073709551615", "1000000000000", UINT64_MAX,
                                       engine::kMaxFrames}),
-    [](const ::testing::TestParamInfo<AcceptedNumbers>& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST(LaunchOptionsTest, FoldersAndFilesAreKeptAsGivenAndAbsentOnesStayUnset) {
   const Parsed given = Parse({"--data-dir", "some dir", "--shots", "shots#1"});

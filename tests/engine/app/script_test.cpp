@@ -18,6 +18,7 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedNumber{"NanTouch", "touch nan 10", "'nan' is not a finite number"},
         RefusedNumber{"InfiniteTouch", "touch 10 inf", "'inf' is not a finite number"},
         RefusedNumber{"NegativeInfiniteTouchDown", "touchdown -inf 0", "'-inf' is not a finite number"}),
-    [](const ::testing::TestParamInfo<RefusedNumber>& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST(ScriptParseTest, TheLongestWaitIsAccepted) {
   const auto commands = engine::ParseScript("wait 1000000000000\nexpect-within 1000000000000 Hi", "t");

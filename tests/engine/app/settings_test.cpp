@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
         SecretSyntaxCase{"InsideAnInlineTable", "security = { pass_phrase = \"a\\qb\" }\n", "security", "\\q"},
         SecretSyntaxCase{"OnTheSecondLineOfAMultiLineString", "security.pass_phrase = \"\"\"\nab\\qc\"\"\"\n",
                          "security.pass_phrase", "\\q"}),
-    [](const ::testing::TestParamInfo<SecretSyntaxCase>& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 TEST_F(SettingsTest, SyntaxErrorOfAnOrdinaryKeyKeepsTheParsersWords) {
   const auto file = Write("net.time.port = 99999999999999999999\n");

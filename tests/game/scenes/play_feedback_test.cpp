@@ -218,5 +218,19 @@ TEST_F(HazardAnnouncementTest, EachNewKindOfHazardIsAnnouncedOnceWhenItFirstShow
   EXPECT_EQ(announced, (std::vector<std::string>{"SPIKES! One touch ends the game", "CARDS! Two yellows make a red"}));
 }
 
+// Two kinds first showing together are named one after the other: the second waits until the first
+// one's banner has gone, instead of replacing its line a tenth of a second later.
+TEST_F(HazardAnnouncementTest, TwoKindsShowingTogetherAreNamedOneAfterTheOther) {
+  StartSinglePlayerGame();
+  ShowFeatureInView("Spikes");
+  ShowFeatureInView("YellowCard");
+  Watch(60);
+  EXPECT_EQ(session.TextOf("HazardText"), "SPIKES! One touch ends the game") << "still the first line after 1 s";
+  Watch(120);
+  ShowFeatureInView("RedCard");  // the first card may have risen out of view meanwhile
+  Watch(180);
+  EXPECT_EQ(announced, (std::vector<std::string>{"SPIKES! One touch ends the game", "CARDS! Two yellows make a red"}));
+}
+
 }  // namespace
 }  // namespace game::testing

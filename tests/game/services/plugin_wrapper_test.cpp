@@ -17,6 +17,7 @@
 #include "platform/android/bridge_fixture.h"
 #include "platform/android/java_error.h"
 #include "platform/android/share_sheet.h"
+#include "support/test_name.h"
 
 namespace {
 
@@ -228,6 +229,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DataFolderCase{"PercentThatLooksLikeAnEscape", "data%2Fcopy%20x", false},
                       DataFolderCase{"Relative", "relative data", true},
                       DataFolderCase{"RelativeWithHash", "#data", true}),
-    [](const ::testing::TestParamInfo<DataFolderCase>& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                                 {"fifth", g.live}});
                                 },
                                 {"Owner: the scene gives no second", "Owner: the scene gives no fourth"}}),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "support/temp_folder.h"
+#include "support/test_name.h"
 
 namespace game {
 namespace {
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "security = { short_value_filler = \"s3\\xcr\" }\n", "'security'", "\\x"},
         SecretRefusal{"ShortFillerTooLongInTheEnvironment", kShortValueFillerSetting, false, "s3cr3t!",
                       "'security.short_value_filler'", "s3cr3t!"}),
-    [](const ::testing::TestParamInfo<SecretRefusal>& info) { return std::string(info.param.name); });
+    test_support::CaseName());
 
 }  // namespace
 }  // namespace game

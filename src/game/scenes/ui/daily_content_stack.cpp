@@ -28,12 +28,19 @@ void DailyContentStack::ShowNextPage() {
   Layout();
 }
 
-int32_t DailyContentStack::PageCount() const {
-  const auto entries = static_cast<int32_t>(Entries().size());
-  return std::max<int32_t>(1, (entries + _data.rowsPerPage - 1) / _data.rowsPerPage);
+int32_t DailyContentStack::PageCount() const { return PageCount(Entries().size()); }
+
+int32_t DailyContentStack::PageCount(size_t entries) const {
+  return std::max<int32_t>(1, (static_cast<int32_t>(entries) + _data.rowsPerPage - 1) / _data.rowsPerPage);
 }
 
-void DailyContentStack::Update() { Layout(); }
+// The entries change only when the panel rebuilds them, and the page arrows lay out themselves: a
+// frame lays out only when the list is not the one laid out last.
+void DailyContentStack::Update() {
+  const std::vector<engine::GameObject*> entries = Entries();
+  const engine::GameObject* first = entries.empty() ? nullptr : entries.front();
+  if (first != _firstEntry.Get() || entries.size() != _laidOutEntries) Layout();
+}
 
 std::vector<engine::GameObject*> DailyContentStack::Entries() const {
   std::vector<engine::GameObject*> entries;
@@ -50,7 +57,8 @@ void DailyContentStack::Layout() {
     _firstEntry = first;
     _page = 0;
   }
-  const int32_t pageCount = PageCount();
+  _laidOutEntries = entries.size();
+  const int32_t pageCount = PageCount(entries.size());
   _page = std::clamp(_page, 0, pageCount - 1);
   for (size_t i = 0; i < entries.size(); ++i) {
     engine::GameObject& entry = *entries[i];

@@ -45,12 +45,14 @@ class DailyContentStack : public engine::Component {
   std::vector<engine::GameObject*> Entries() const;
   // At least 1, even with no entries.
   int32_t PageCount() const;
+  int32_t PageCount(size_t entries) const;
   void Layout();
   void ShowControls(int32_t pageCount);
 
   SceneData _data;  // rowsPerPage at least 1
   int32_t _page = 0;  // 0 for the first
   engine::Ref<engine::GameObject> _firstEntry;  // tells a rebuilt list from the one laid out before
+  size_t _laidOutEntries = SIZE_MAX;  // none yet: the first frame lays out
 };
 
 }  // namespace game

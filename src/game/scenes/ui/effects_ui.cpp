@@ -91,10 +91,12 @@ void BuildHazardBanner(UiKit& kit, engine::GameObject& canvas) {
   pop.kind = engine::TweenKind::PopIn;
   pop.duration = kMemePopSeconds;
   engine::Animator& animator = banner.AddComponent<engine::Animator>(pop);
-  banner.AddComponent<RevealOnShow>(RevealOnShow::SceneData{.hideAfterSeconds = 2.5f});
+  const RevealOnShow::SceneData reveal{.hideAfterSeconds = 2.5f};
+  banner.AddComponent<RevealOnShow>(reveal);
   banner.AddComponent<HazardAnnouncer>(HazardAnnouncer::SceneData{
       .text = &text,
       .banner = &animator,
+      .showSeconds = reveal.hideAfterSeconds + reveal.fadeSeconds,
       .hazards = {{{"Spike"}, theme.texts.newSpikes}, {{"YellowCard", "RedCard"}, theme.texts.newCards}}});
 }
 

@@ -1,8 +1,10 @@
 #include "game/scenes/ui/hazard_announcer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/game_time.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
@@ -59,7 +61,10 @@ void HazardAnnouncer::Update() {
     if (_announced[i] || !ShowsInView(i)) continue;
     _announced[i] = true;
     Announce(_data.hazards[i]);
-    break;  // one line at a time; the next kind waits for the next look
+    // One line at a time: the next kind waits until this one's banner is gone, and a look later.
+    _framesToNextLook =
+        static_cast<int64_t>(std::ceil(_data.showSeconds / engine::GameTime::kFrameSeconds)) + kFramesBetweenLooks;
+    break;
   }
   if (std::all_of(_announced.begin(), _announced.end(), [](bool done) { return done; })) SetEnabled(false);
 }
