@@ -19,8 +19,8 @@
 namespace game::testing {
 namespace {
 
-constexpr const char* kBeep = "countdown beep";
-constexpr const char* kKickOff = "kick-off beep";
+constexpr const char* kBeep = "countdown_beep";
+constexpr const char* kKickOff = "kick_off_beep";
 
 class PlayFeedbackTest : public MainSceneFixture {
  protected:

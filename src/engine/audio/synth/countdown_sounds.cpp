@@ -24,11 +24,11 @@ Signal Beep(double frequencyHz, double seconds, double holdSeconds) {
 }  // namespace
 
 AudioClipPtr CountdownBeep() {
-  return FinishClip("countdown beep", Beep(880, kCountdownBeepSeconds, 0.09), 0.6f);
+  return FinishClip("countdown_beep", Beep(880, kCountdownBeepSeconds, 0.09), 0.6f);
 }
 
 AudioClipPtr KickOffBeep() {
-  return FinishClip("kick-off beep", Beep(1760, kKickOffBeepSeconds, 0.4), 0.6f);
+  return FinishClip("kick_off_beep", Beep(1760, kKickOffBeepSeconds, 0.4), 0.6f);
 }
 
 }  // namespace engine::synth

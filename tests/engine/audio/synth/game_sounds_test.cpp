@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/audio/synth/ball_sounds.h"
+#include "engine/audio/synth/countdown_sounds.h"
 #include "engine/audio/synth/crowd_cheer.h"
 #include "engine/audio/synth/goal_sounds.h"
 #include "engine/audio/synth/interface_sounds.h"
@@ -35,6 +36,8 @@ std::vector<SoundCase> AllSounds() {
       {"button", [] { return ButtonClick(); }, kButtonClickSeconds},
       {"ball_bounce", [] { return BallBounce(); }, kBallBounceSeconds},
       {"go_down", [] { return GoDown(); }, kGoDownSeconds},
+      {"countdown_beep", [] { return CountdownBeep(); }, kCountdownBeepSeconds},
+      {"kick_off_beep", [] { return KickOffBeep(); }, kKickOffBeepSeconds},
   };
   for (int32_t v = 0; v < kCrowdCheerVariations; ++v) {
     cases.push_back({"cheer_" + std::to_string(v), [v] { return CrowdCheer(v); }, CrowdCheerSeconds(v)});
