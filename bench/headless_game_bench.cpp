@@ -14,8 +14,6 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/physics/physics_world.h"
-#include "game/bot/bot_pilot.h"
-#include "game/gameplay/game_controller_script.h"
 #include "support/game_session.h"
 
 namespace {
@@ -29,14 +27,8 @@ constexpr int64_t kPlayFrames = 180 * kFramesPerSecond;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-bool Playing() {
-  const game::GameControllerScript* controller = game::GameControllerScript::Instance();
-  return controller && controller->Status() == game::GameStatus::Play;
-}
-
 void StartBotGame(GameSession& game) {
-  game.Runtime().Scenes().PersistentScene().CreateObject("Bot").AddComponent<game::BotPilot>();
-  if (!game.RunUntil(Playing, 30 * kFramesPerSecond)) throw std::runtime_error("the bot did not start a game");
+  if (!game.StartBotGame()) throw std::runtime_error("the bot did not start a game");
 }
 
 void BM_GameFrame(benchmark::State& state) {
@@ -52,7 +44,7 @@ void BM_GameFrame(benchmark::State& state) {
     frameTotal += frame;
     stepTotal += physics.LastBox2DStepSeconds();  // one fixed step per headless frame
     state.SetIterationTime(frame);
-    if (!Playing()) state.SkipWithError("the bot's game ended");
+    if (!test_support::IsPlaying()) state.SkipWithError("the bot's game ended");
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["frame_us"] = frameTotal / n * 1e6;
@@ -67,7 +59,7 @@ void BM_ThreeMinuteGame(benchmark::State& state) {
     GameSession game(kSeed);
     StartBotGame(game);
     game.RunFrames(kPlayFrames);
-    if (!Playing()) state.SkipWithError("the bot's game ended before three minutes");
+    if (!test_support::IsPlaying()) state.SkipWithError("the bot's game ended before three minutes");
     const double elapsed = Seconds(Clock::now() - t0);
     wall += elapsed;
     state.SetIterationTime(elapsed);

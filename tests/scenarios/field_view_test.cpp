@@ -4,7 +4,6 @@
 
 #include "engine/core/runtime.h"
 #include "engine/render/camera.h"
-#include "game/bot/bot_pilot.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/scenes/data/game_data.h"
 #include "support/game_session.h"
@@ -23,8 +22,7 @@ TEST(FieldViewScenario, TheViewHoldsTheWholeShaftWidthThroughoutABotGame) {
   const float wall = 0.5f * world.shaft.innerWidth;
   const float top = world.shaft.topSpikeTips + world.shaft.spikeDepth, bottom = world.shaft.bottomSpikeTips - world.shaft.spikeDepth;
   GameSession game(3);
-  game.Runtime().Scenes().PersistentScene().CreateObject("Bot").AddComponent<game::BotPilot>();
-  ASSERT_TRUE(game.RunUntil([] { return Controller().Status() == game::GameStatus::Play; }, 30 * kSecond));
+  ASSERT_TRUE(game.StartBotGame());
   int64_t frames = 0;
   float lowest = top, highest = bottom;
   while (Controller().Status() == game::GameStatus::Play && frames < 400 * kSecond) {

@@ -6,7 +6,6 @@
 
 #include "engine/core/runtime.h"
 #include "engine/physics/collider_2d.h"
-#include "game/bot/bot_pilot.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"
 #include "support/game_session.h"
@@ -50,14 +49,11 @@ uint64_t StateHash(GameSession& game) {
   return hash;
 }
 
-bool Playing() { return Controller().Status() == game::GameStatus::Play; }
 bool Over() { return Controller().Status() == game::GameStatus::GameOver; }
 
-// A session whose bot has clicked through the menus: the ball is in play. The bot plays through the
-// same input paths as a player: menu clicks and the A and D keys.
+// A session whose bot has clicked through the menus: the ball is in play.
 void StartBotGame(GameSession& game) {
-  game.Runtime().Scenes().PersistentScene().CreateObject("Bot").AddComponent<game::BotPilot>();
-  if (!game.RunUntil(Playing, 30 * kSecond)) throw std::runtime_error("the bot did not start a game");
+  if (!game.StartBotGame()) throw std::runtime_error("the bot did not start a game");
 }
 
 // The state after `seconds` of the bot's play, or at the end of its game if that comes first. Long

@@ -7,6 +7,7 @@
 #include "engine/ui/ui_group.h"
 #include "engine/ui/ui_text.h"
 #include "game/app/game_settings.h"
+#include "game/bot/bot_pilot.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/scenes/game_data_setting.h"
 
@@ -16,6 +17,11 @@ game::GameControllerScript& Controller() {
   game::GameControllerScript* controller = game::GameControllerScript::Instance();
   if (!controller) throw std::runtime_error("no game controller in the loaded scenes");
   return *controller;
+}
+
+bool IsPlaying() {
+  const game::GameControllerScript* controller = game::GameControllerScript::Instance();
+  return controller && controller->Status() == game::GameStatus::Play;
 }
 
 GameSession::GameSession(GameSessionOptions options)
@@ -55,6 +61,12 @@ bool GameSession::RunUntil(const std::function<bool()>& done, int64_t maxFrames)
     RunFrames(1);
   }
   return done();
+}
+
+bool GameSession::StartBotGame() {
+  constexpr int64_t kMaxMenuFrames = 30 * 60;
+  Runtime().Scenes().PersistentScene().CreateObject("Bot").AddComponent<game::BotPilot>();
+  return RunUntil(IsPlaying, kMaxMenuFrames);
 }
 
 bool GameSession::Click(const std::string& buttonName) {

@@ -21,6 +21,8 @@ namespace test_support {
 
 // The game controller of the loaded scenes; throws when there is none.
 game::GameControllerScript& Controller();
+// Whether a game controller is loaded and its game in play.
+bool IsPlaying();
 
 struct GameSessionOptions {
   uint64_t seed = 1;
@@ -56,6 +58,9 @@ class GameSession {
   void RunFrames(int64_t count);
   // Runs frames until `done` holds; false when `maxFrames` passed first.
   bool RunUntil(const std::function<bool()>& done, int64_t maxFrames);
+  // Lets the autopilot play (it clicks through the menus and steers with the A and D keys, as a
+  // player does) and runs until the ball is in play; false when that took more than 30 s.
+  bool StartBotGame();
   // Clicks a button by object name through the UI's pointer path, then runs a frame; false when no
   // such button could be clicked.
   bool Click(const std::string& buttonName);
