@@ -9,8 +9,10 @@ namespace {
 
 HttpResponse JsonAnswer(int status, const char* field, std::string_view text) {
   // A damaged store may hand back bytes that are not UTF-8; they go out as U+FFFD, not as a throw.
-  return HttpResponse{.status = status,
-                      .body = nlohmann::json{{field, text}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+  HttpResponse response;
+  response.status = status;
+  response.body = nlohmann::json{{field, text}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return response;
 }
 
 }  // namespace

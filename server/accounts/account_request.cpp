@@ -58,7 +58,9 @@ AccountRequest AccountRequest::Parse(std::string_view body, Fields fields) {
   const Json object = Json::parse(body, nullptr, false);
   if (object.is_discarded()) throw BadRequest("the body is not JSON");
   if (!object.is_object()) throw BadRequest("the body must be a JSON object");
-  AccountRequest request{.name = StringField(object, "name"), .password = StringField(object, "password")};
+  AccountRequest request;
+  request.name = StringField(object, "name");
+  request.password = StringField(object, "password");
   CheckName(request.name);
   CheckPassword(request.password);
   if (fields == Fields::CredentialsAndData) {

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "server/accounts/account_answers.h"
 #include "server/http/bad_request.h"
+#include "server/storage/storage_error.h"
 
 namespace server {
 
@@ -91,18 +92,18 @@ HttpResponse AccountService::DoWriteData(const HttpRequest& request, const Accou
 AccountService::Authentication AccountService::Authenticate(const HttpRequest& request, const AccountRequest& account,
                                                             Clock::time_point now) {
   std::optional<StoredAccount> stored = _store.Find(account.name);
-  if (!stored) return {.refusal = answers::NoSuchAccount()};
+  if (!stored) return {std::nullopt, answers::NoSuchAccount()};
   // A locked account refuses even the right password, or a flood could still tell it apart.
   if (const auto wait = _failedChecks.Check(account.name, now)) {
-    return {.refusal = Refuse(request.peer, RefusalKind::AccountFailures, answers::TooManyRequests(*wait), now)};
+    return {std::nullopt, Refuse(request.peer, RefusalKind::AccountFailures, answers::TooManyRequests(*wait), now)};
   }
-  if (_verified.Contains(account.name, account.password, stored->passwordHash)) return {.account = std::move(stored)};
+  if (_verified.Contains(account.name, account.password, stored->passwordHash)) return {std::move(stored), {}};
   if (_hasher.Verify(stored->passwordHash, account.password)) {
     _verified.Add(account.name, account.password, stored->passwordHash);
-    return {.account = std::move(stored)};
+    return {std::move(stored), {}};
   }
   _failedChecks.Spend(account.name, now);
-  return {.refusal = Refuse(request.peer, RefusalKind::WrongPassword, answers::WrongPassword(), now)};
+  return {std::nullopt, Refuse(request.peer, RefusalKind::WrongPassword, answers::WrongPassword(), now)};
 }
 
 HttpResponse AccountService::Refuse(const std::string& peer, RefusalKind kind, HttpResponse response,
