@@ -214,7 +214,8 @@ TEST_P(AccountRequestStatusTest, IsAnsweredWithItsStatusAndBody) {
     ASSERT_TRUE(answer.body.is_object());
     EXPECT_TRUE(answer.body["error"].is_string()) << answer.body.dump();
     // A refusal changes nothing.
-    EXPECT_EQ(server->Post("/v1/accounts/data/read", Credentials("ann", kAnnPassword)).body, json({{"data", kAnnData}}));
+    EXPECT_EQ(server->Post("/v1/accounts/data/read", Credentials("ann", kAnnPassword)).body,
+              json({{"data", kAnnData}}));
   }
 }
 

@@ -36,7 +36,8 @@ AccountServer::AccountServer(BackEnd backEnd, std::vector<std::string> extraArgu
     : _folder("accounts", test_support::TempFolder::Keep::IfTheTestFailed), _arguments(std::move(extraArguments)) {
   _arguments.insert(_arguments.end(), {"--log-level", "debug", "--data-dir", (_folder / "data").string()});
   if (backEnd == BackEnd::Postgres) {
-    _arguments.insert(_arguments.end(), {"--accounts-database-url", SharedCluster().Url(SharedCluster().CreateDatabase())});
+    const std::string url = SharedCluster().Url(SharedCluster().CreateDatabase());
+    _arguments.insert(_arguments.end(), {"--accounts-database-url", url});
   }
   Start();
 }
