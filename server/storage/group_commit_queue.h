@@ -32,6 +32,8 @@ class GroupCommitQueue {
 
   // Blocks until the write's group committed; its result, or the commit's exception.
   bool Submit(AccountWrite write);
+  // Writes waiting for the next group (the queue's depth, for operators).
+  std::size_t WaitingCount();
 
  private:
   struct Waiting {

@@ -28,11 +28,11 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
 
 const DamageCase kDamage[] = {
     {"file of other bytes", [](const fs::path& file) { WriteBytes(file, std::string(8192, 'z')); },
-     "not a database"},
+     "file is not a database"},
     {"database header with torn pages",
      [](const fs::path& file) { WriteBytes(file, std::string("SQLite format 3\0", 16) + std::string(4080, '\xff')); },
-     "accounts.sqlite"},
-    {"folder in its place", [](const fs::path& file) { fs::create_directory(file); }, "accounts.sqlite"},
+     "file is not a database"},
+    {"folder in its place", [](const fs::path& file) { fs::create_directory(file); }, "unable to open database file"},
 };
 
 class SqliteAccountStoreDamage : public ::testing::TestWithParam<DamageCase> {};
@@ -57,6 +57,34 @@ TEST_P(SqliteAccountStoreDamage, StopsWithAStorageErrorNamingTheFileAndLeavesItA
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SqliteAccountStoreDamage, ::testing::ValuesIn(kDamage), test_support::CaseName());
+
+// The first page (the schema) is whole, so the store opens; the accounts' pages are overwritten.
+TEST(SqliteAccountStore, DamagedAccountPagesAreAStorageErrorWhenRead) {
+  const test_support::TempFolder folder("damaged-pages");
+  {
+    const auto store = server::OpenAccountStore(folder.Path(), "");
+    for (int i = 0; i < 200; ++i) {
+      ASSERT_TRUE(store->Create("player" + std::to_string(i), std::string(100, 'h'), std::string(100, 'd')));
+    }
+  }
+  const fs::path file = folder / "accounts.sqlite";
+  const auto size = fs::file_size(file);
+  ASSERT_GT(size, 4 * 4096U) << "the accounts fill several pages";
+  {
+    std::fstream bytes(file, std::ios::binary | std::ios::in | std::ios::out);
+    bytes.seekp(4096);
+    bytes << std::string(size - 4096, '\x5a');
+  }
+  try {
+    const auto store = server::OpenAccountStore(folder.Path(), "");
+    store->Find("player7");
+    FAIL() << "damaged pages were read as accounts";
+  } catch (const server::StorageError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+    EXPECT_NE(message.find("malformed"), std::string::npos) << message;
+  }
+}
 
 TEST(SqliteAccountStore, DataFolderThatCannotBeMadeIsAStorageError) {
   const test_support::TempFolder folder("accounts-folder");
