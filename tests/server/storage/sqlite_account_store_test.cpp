@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "server/storage/account_store.h"
 #include "server/storage/storage_error.h"
@@ -84,6 +89,53 @@ TEST(SqliteAccountStore, DamagedAccountPagesAreAStorageErrorWhenRead) {
     EXPECT_NE(message.find(file.string()), std::string::npos) << message;
     EXPECT_NE(message.find("malformed"), std::string::npos) << message;
   }
+}
+
+// Another program's connection to the file, as a backup tool or a second server would hold one.
+class OtherConnection {
+ public:
+  explicit OtherConnection(const fs::path& file) {
+    if (sqlite3_open(file.c_str(), &_db) != SQLITE_OK) {
+      throw std::runtime_error(sqlite3_errmsg(_db));
+    }
+  }
+  ~OtherConnection() { sqlite3_close(_db); }
+  void Run(const std::string& sql) {
+    if (sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+      throw std::runtime_error(sqlite3_errmsg(_db));
+    }
+  }
+
+ private:
+  sqlite3* _db = nullptr;
+};
+
+TEST(SqliteAccountStore, ReadsAnswerWhileAnotherConnectionHoldsTheWriteLock) {
+  const test_support::TempFolder folder("accounts-locked-read");
+  const auto store = server::OpenAccountStore(folder.Path(), "");
+  ASSERT_TRUE(store->Create("ada", "hash", "committed"));
+  OtherConnection other(folder / "accounts.sqlite");
+  // EXCLUSIVE: in a rollback-journal file this would shut readers out; with the write-ahead log it does not.
+  other.Run("BEGIN EXCLUSIVE; UPDATE accounts SET data = CAST('uncommitted' AS BLOB)");
+  const std::optional<server::StoredAccount> found = store->Find("ada");
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(found->data, "committed");
+  other.Run("ROLLBACK");
+}
+
+TEST(SqliteAccountStore, WriteWaitsForAnotherConnectionsWriteLockInsteadOfFailing) {
+  const test_support::TempFolder folder("accounts-locked-write");
+  const auto store = server::OpenAccountStore(folder.Path(), "");
+  ASSERT_TRUE(store->Create("ada", "hash", "d0"));
+  OtherConnection other(folder / "accounts.sqlite");
+  other.Run("BEGIN IMMEDIATE");
+  std::thread releaser([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    other.Run("COMMIT");
+  });
+  EXPECT_TRUE(store->WriteData("ada", "d1"));
+  releaser.join();
+  EXPECT_EQ(store->Find("ada")->data, "d1");
 }
 
 TEST(SqliteAccountStore, DataFolderThatCannotBeMadeIsAStorageError) {
