@@ -12,8 +12,6 @@ namespace {
 // A few per server: PostgreSQL's own limit (100 by default) is shared by every server on it.
 constexpr std::size_t kConnections = 8;
 constexpr std::chrono::milliseconds kConnectionWait{5000};
-// Enough to answer every worker of a busy front in one commit.
-constexpr std::size_t kGroupLimit = 256;
 
 const std::string kFind = "find_account";
 const std::string kCreate = "create_account";
@@ -25,7 +23,7 @@ PostgresAccountStore::PostgresAccountStore(const std::string& url)
     : _url(url),
       _connections([this] { return OpenConnection(); }, kConnections, kConnectionWait,
                    "connection to the accounts database " + _url.Redacted()),
-      _queue([this](const std::vector<AccountWrite>& writes) { return CommitGroup(writes); }, kGroupLimit) {
+      _queue([this](const std::vector<AccountWrite>& writes) { return CommitGroup(writes); }) {
   // On a connection of its own: the pool's statements compile only against the migrated schema.
   PostgresConnection migrating(_url);
   MigratePostgresSchema(migrating);

@@ -48,6 +48,12 @@ TEST(DatabaseUrl, ScrubsThePasswordAsLibpqReadsItFromAnyMessage) {
   EXPECT_EQ(url.Scrub("password s@cret refused; raw s%40cret"), "password *** refused; raw ***");
 }
 
+TEST(DatabaseUrl, RedactsAPasswordHoldingAQuestionMarkAsLibpqReadsIt) {
+  const server::DatabaseUrl url("postgresql://ada:pa?ss@db/accounts");
+  EXPECT_EQ(url.Redacted().find("pa?ss"), std::string::npos) << url.Redacted();
+  EXPECT_NE(url.Redacted().find("db/accounts"), std::string::npos) << url.Redacted();
+}
+
 TEST(DatabaseUrl, UnreadableUrlIsAStorageErrorWithoutThePassword) {
   try {
     server::DatabaseUrl url("postgresql://ada:s3cret@db/accounts?no_such_setting=1");
