@@ -39,7 +39,7 @@ HttpResponse HttpRouter::Answer(const HttpRequest& request) const {
   // The path is never quoted back: it may hold any byte.
   const auto routes = _routes.find(request.path);
   if (routes == _routes.end()) return ErrorResponse(404, "no such path");
-  const std::string_view method = request.method == "HEAD" ? "GET" : request.method;
+  const std::string_view method = request.method == "HEAD" ? std::string_view("GET") : std::string_view(request.method);
   const auto route = std::ranges::find_if(routes->second, [&](const auto& entry) { return entry.first == method; });
   if (route == routes->second.end()) {
     const std::string allowed = AllowedMethods(routes->second);
