@@ -48,7 +48,8 @@ bool AllAnswered(const bench::LoadResult& result, int status, benchmark::State& 
   }
   std::string seen;
   for (const auto& [answered, count] : result.statusCounts) seen += fmt::format(" {} x{}", answered, count);
-  state.SkipWithError(fmt::format("{}: answers{}, transport failures {}", what, seen, result.transportFailures).c_str());
+  const std::string error = fmt::format("{}: answers{}, transport failures {}", what, seen, result.transportFailures);
+  state.SkipWithError(error.c_str());
   return false;
 }
 
