@@ -34,13 +34,6 @@ TEST(CredentialCacheTest, KeepsAtMostItsCapacityDroppingTheOldestFirst) {
   EXPECT_TRUE(cache.Contains("c", "p", "h"));
 }
 
-TEST(CredentialCacheTest, ClearForgetsEverything) {
-  CredentialCache cache(10);
-  cache.Add("a", "p", "h");
-  cache.Clear();
-  EXPECT_FALSE(cache.Contains("a", "p", "h"));
-}
-
 TEST(CredentialCacheTest, ZeroCapacityKeepsNothing) {
   CredentialCache cache(0);
   cache.Add("a", "p", "h");

@@ -73,9 +73,15 @@ TEST_F(RefusalLogTest, TotalsCountEveryRefusalByKindAndOutliveTheFlush) {
   log.Record("10.0.0.2", RefusalKind::BadRequest, kStart);
   log.Record("10.0.0.1", RefusalKind::TooLarge, kStart);
   log.FlushAll();
-  EXPECT_EQ(log.Total(RefusalKind::BadRequest), 2u);
-  EXPECT_EQ(log.Total(RefusalKind::TooLarge), 1u);
-  EXPECT_EQ(log.Total(RefusalKind::AddressRate), 0u);
+  capture.Clear();
+  log.LogTotals();
+  const std::string totals = "account requests refused since the start: 400 bad request: 2, 413 too large: 1";
+  EXPECT_TRUE(capture.ContainsSubstring(totals)) << ::testing::PrintToString(capture.Lines());
+}
+
+TEST_F(RefusalLogTest, NoTotalsLineWhenNothingWasRefused) {
+  log.LogTotals();
+  EXPECT_FALSE(capture.ContainsSubstring("refused since the start"));
 }
 
 }  // namespace
