@@ -1,5 +1,5 @@
 // The PostgreSQL URL's password reaches libpq and nothing else: not the log, not --help, not the
-// message of a failed start.
+// message of a failed start or of a lost database.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -104,6 +105,25 @@ TEST_F(AccountSecretsTest, UnreachableDatabaseEndsTheStartWithAMessageWithoutThe
   EXPECT_THAT(run.output, HasSubstr("plunkfield-server: "));
   EXPECT_THAT(run.output, Not(HasSubstr("listening")));
   EXPECT_THAT(run.output, Not(HasSubstr(kDatabasePassword)));
+}
+
+TEST_F(AccountSecretsTest, LostDatabaseIsAnsweredAsStorageUnavailableAndTheServerStaysUp) {
+  auto cluster = std::make_unique<test_support::PostgresCluster>();
+  const std::string url = cluster->CreatePasswordRoleWithDatabase("keeper", kDatabasePassword);
+  test_support::TempFolder folder("secrets");
+  test_support::ServerProcess server({"--accounts-database-url", url}, folder / "server.log");
+  ASSERT_EQ(PostTo(server.Port(), "/v1/accounts/register", R"({"name":"ann","password":"p","data":""})").status, 201);
+  cluster.reset();
+  for (const char* path : {"/v1/accounts/login", "/v1/accounts/data/read"}) {
+    const Answer answer = PostTo(server.Port(), path, R"({"name":"ann","password":"p"})");
+    EXPECT_EQ(answer.status, 503) << path;
+    EXPECT_EQ(answer.body, nlohmann::json({{"error", "storage unavailable"}})) << path;
+  }
+  const std::optional<int> status = server.Stop();
+  ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "the server did not outlive its database";
+  const std::string log = ReadFile(folder / "server.log");
+  EXPECT_THAT(log, HasSubstr("account storage failed: "));
+  EXPECT_THAT(log, Not(HasSubstr(kDatabasePassword)));
 }
 
 }  // namespace
