@@ -22,7 +22,9 @@ namespace server {
 struct HttpLoopSettings {
   HttpLimits limits{};
   size_t maxConnections = 10'000;  // beyond it the oldest idle connection is closed for a new one
-  size_t workerThreads = 4;
+  // Handlers may block on storage (a durable write waits for its group's commit), so there are
+  // enough workers for every connection of a busy client pool to have a request in hand.
+  size_t workerThreads = 64;
   size_t maxQueuedRequests = 1024;  // requests waiting for a worker; beyond it 503
 };
 
