@@ -36,27 +36,29 @@ std::optional<HttpConnection::Clock::time_point> HttpConnection::Deadline() cons
   return std::nullopt;
 }
 
-HttpConnection::Io HttpConnection::Read(Clock::time_point now) {
+HttpConnection::ReadOutcome HttpConnection::Read(Clock::time_point now) {
   std::array<char, kReadChunkBytes> chunk{};
   const bool dropping = _phase == Phase::Draining;
   for (;;) {
     const size_t room = dropping ? chunk.size() : std::min(chunk.size(), _maxBufferedBytes - _input.size());
-    if (room == 0) return Io::Open;  // full: the parser refuses what it holds
+    if (room == 0) return ReadOutcome::Full;
     const ssize_t received = recv(_socket.Get(), chunk.data(), room, 0);
     if (received > 0) {
       _lastActive = now;
-      if (dropping) continue;
-      if (_input.empty()) _phaseStart = now;  // a request's deadline runs from its first byte
-      _input.append(chunk.data(), static_cast<size_t>(received));
-      if (static_cast<size_t>(received) < room) return Io::Open;
+      if (!dropping) {
+        if (_input.empty()) _phaseStart = now;  // a request's deadline runs from its first byte
+        _input.append(chunk.data(), static_cast<size_t>(received));
+      }
+      // A short read of a stream socket means it is empty for now, as good as EAGAIN.
+      if (static_cast<size_t>(received) < room) return ReadOutcome::Drained;
       continue;
     }
     if (received == 0) {
       _peerClosed = true;
-      return dropping ? Io::Closed : Io::Open;
+      return dropping ? ReadOutcome::Closed : ReadOutcome::Drained;
     }
     if (errno == EINTR) continue;
-    return errno == EAGAIN || errno == EWOULDBLOCK ? Io::Open : Io::Closed;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? ReadOutcome::Drained : ReadOutcome::Closed;
   }
 }
 

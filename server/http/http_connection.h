@@ -29,6 +29,11 @@ class HttpConnection {
                // closes, so that closing does not reset the connection before it has read the answer
   };
   enum class Io { Open, Closed };
+  enum class ReadOutcome {
+    Drained,  // the socket has nothing more for now
+    Full,     // the buffer is at its bound: bytes may still wait in the socket
+    Closed,   // the socket failed, or the peer closed while Draining
+  };
 
   struct Ready {
     HttpRequest request;
@@ -55,8 +60,7 @@ class HttpConnection {
   std::optional<Clock::time_point> Deadline() const;
 
   // Reads what the socket holds, up to the buffer's bound (while Draining: reads and drops it).
-  // Closed when the socket failed, or the peer closed while Draining.
-  Io Read(Clock::time_point now);
+  ReadOutcome Read(Clock::time_point now);
   // While Reading: the next whole request in the buffer (the connection moves to Handling), a
   // refusal of a malformed one (to be answered), or nothing yet.
   Next TakeRequest();

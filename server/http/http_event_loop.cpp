@@ -68,6 +68,10 @@ void HttpEventLoop::Watch(int fd, uint64_t id, uint32_t events) {
 
 void HttpEventLoop::Stop() {
   _stopping = true;
+  Wake();
+}
+
+void HttpEventLoop::Wake() {
   const uint64_t one = 1;
   [[maybe_unused]] const ssize_t written = write(_wakeup.Get(), &one, sizeof(one));
 }
@@ -129,8 +133,9 @@ void HttpEventLoop::AcceptAll(Clock::time_point now) {
     const int fd = socket.Get();
     Entry entry{.connection = std::make_unique<HttpConnection>(std::move(socket), PeerAddress(address),
                                                                _settings.limits, now),
-                .events = EPOLLIN};
-    Watch(fd, id, EPOLLIN);
+                .mayRead = true};
+    // Watched once for all it will need, edge-triggered: no epoll call per request.
+    Watch(fd, id, EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET);
     _connections.emplace(id, std::move(entry));
   }
 }
@@ -152,19 +157,24 @@ bool HttpEventLoop::MakeRoom() {
 void HttpEventLoop::OnEvent(uint64_t id, uint32_t events, Clock::time_point now) {
   const auto found = _connections.find(id);
   if (found == _connections.end()) return;  // closed earlier in this round
-  HttpConnection& connection = *found->second.connection;
-  const HttpConnection::Phase phase = connection.CurrentPhase();
-  const bool readable = (events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0;
-  if (phase == HttpConnection::Phase::Reading || phase == HttpConnection::Phase::Draining) {
-    if (readable && connection.Read(now) == HttpConnection::Io::Closed) {
-      Close(id);
-      return;
-    }
-  } else if (phase == HttpConnection::Phase::Handling && (events & (EPOLLHUP | EPOLLERR)) != 0) {
+  Entry& entry = found->second;
+  if ((events & (EPOLLHUP | EPOLLERR)) != 0 && entry.connection->CurrentPhase() == HttpConnection::Phase::Handling) {
     Close(id);  // the peer is gone; its answer will find no connection
     return;
   }
-  Advance(id, found->second, now);
+  if ((events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)) != 0) entry.mayRead = true;
+  Advance(id, entry, now);
+}
+
+bool HttpEventLoop::ReadInto(uint64_t id, Entry& entry, Clock::time_point now) {
+  entry.mayRead = false;
+  switch (entry.connection->Read(now)) {
+    case HttpConnection::ReadOutcome::Drained: return true;
+    case HttpConnection::ReadOutcome::Full: entry.mayRead = true; return true;
+    case HttpConnection::ReadOutcome::Closed: break;
+  }
+  Close(id);
+  return false;
 }
 
 void HttpEventLoop::Advance(uint64_t id, Entry& entry, Clock::time_point now) {
@@ -186,11 +196,11 @@ void HttpEventLoop::Advance(uint64_t id, Entry& entry, Clock::time_point now) {
           Answer(connection, ErrorResponse(refusal->status, refusal->message), false, now);
           continue;
         }
-        if (connection.PeerClosed()) {
-          Close(id);
-          return;
+        if (entry.mayRead) {
+          if (!ReadInto(id, entry, now)) return;
+          continue;
         }
-        SetInterest(id, entry, EPOLLIN);
+        if (connection.PeerClosed()) Close(id);
         return;
       }
       case HttpConnection::Phase::Writing:
@@ -198,19 +208,17 @@ void HttpEventLoop::Advance(uint64_t id, Entry& entry, Clock::time_point now) {
           Close(id);
           return;
         }
-        if (connection.CurrentPhase() == HttpConnection::Phase::Writing) {
-          SetInterest(id, entry, EPOLLOUT);
-          return;
-        }
+        if (connection.CurrentPhase() == HttpConnection::Phase::Writing) return;  // until the socket takes more
         continue;
       case HttpConnection::Phase::Draining:
         if (connection.PeerClosed()) {
           Close(id);
           return;
         }
-        SetInterest(id, entry, EPOLLIN);
-        return;
-      case HttpConnection::Phase::Handling: SetInterest(id, entry, 0); return;
+        if (!entry.mayRead) return;
+        if (!ReadInto(id, entry, now)) return;
+        continue;
+      case HttpConnection::Phase::Handling: return;
     }
   }
 }
@@ -226,12 +234,14 @@ std::function<void()> HttpEventLoop::MakeJob(uint64_t id, HttpConnection::Ready 
         .keepAlive = ready.keepAlive};
     engine::Log::Debug(fmt::format("{} {} {} ({} bytes) from {}", ready.request.method, ready.request.path,
                                    response.status, response.body.size(), ready.request.peer));
+    bool wake = false;
     {
       std::lock_guard lock(_completionsMutex);
+      // The loop takes every waiting answer at each wake-up, so only the first needs one.
+      wake = _completions.empty();
       _completions.push_back(std::move(completion));
     }
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(_wakeup.Get(), &one, sizeof(one));
+    if (wake) Wake();
   };
 }
 
@@ -273,14 +283,5 @@ void HttpEventLoop::CloseExpired(Clock::time_point now) {
 }
 
 void HttpEventLoop::Close(uint64_t id) { _connections.erase(id); }
-
-void HttpEventLoop::SetInterest(uint64_t id, Entry& entry, uint32_t events) {
-  if (entry.events == events) return;
-  epoll_event event{};
-  event.events = events;
-  event.data.u64 = id;
-  epoll_ctl(_epoll.Get(), EPOLL_CTL_MOD, entry.connection->Socket(), &event);
-  entry.events = events;
-}
 
 }  // namespace server

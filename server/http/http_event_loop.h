@@ -22,7 +22,9 @@ namespace server {
 struct HttpLoopSettings {
   HttpLimits limits{};
   size_t maxConnections = 10'000;  // beyond it the oldest idle connection is closed for a new one
-  size_t workerThreads = 4;
+  // Handlers may block on storage (a durable write waits for its group's commit), so there are
+  // enough workers for every connection of a busy client pool to have a request in hand.
+  size_t workerThreads = 64;
   size_t maxQueuedRequests = 1024;  // requests waiting for a worker; beyond it 503
 };
 
@@ -46,7 +48,9 @@ class HttpEventLoop {
  private:
   struct Entry {
     std::unique_ptr<HttpConnection> connection;
-    uint32_t events = 0;  // what epoll watches for it now
+    // Edge-triggered epoll tells of new bytes once: this remembers an edge not yet acted on (bytes
+    // that came while a handler ran, or were left when the buffer filled).
+    bool mayRead = true;
   };
   struct Completion {
     uint64_t id = 0;
@@ -55,6 +59,7 @@ class HttpEventLoop {
   };
 
   void Watch(int fd, uint64_t id, uint32_t events);
+  void Wake();
   void AcceptAll(HttpConnection::Clock::time_point now);
   bool MakeRoom();
   void OnEvent(uint64_t id, uint32_t events, HttpConnection::Clock::time_point now);
@@ -66,7 +71,8 @@ class HttpEventLoop {
   void DeliverCompletions(HttpConnection::Clock::time_point now);
   void CloseExpired(HttpConnection::Clock::time_point now);
   void Close(uint64_t id);
-  void SetInterest(uint64_t id, Entry& entry, uint32_t events);
+  // Reads what the socket holds; false when the connection is closed for it.
+  bool ReadInto(uint64_t id, Entry& entry, HttpConnection::Clock::time_point now);
 
   const int _listeningSocket;
   const HttpRouter& _router;
