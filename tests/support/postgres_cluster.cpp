@@ -149,6 +149,8 @@ void PostgresCluster::RunSql(const std::string& database, const std::string& sql
   if (PQstatus(connection.get()) != CONNECTION_OK) {
     throw std::runtime_error("cannot connect to the test cluster: " + std::string(PQerrorMessage(connection.get())));
   }
+  // A test's set-up statements need not tell stderr what already exists.
+  PQsetNoticeProcessor(connection.get(), [](void*, const char*) {}, nullptr);
   const std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(connection.get(), sql.c_str()), PQclear);
   const ExecStatusType status = PQresultStatus(result.get());
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {

@@ -98,16 +98,21 @@ TEST_F(PostgresAccountStoreOnCluster, StoresOpeningTogetherMigrateInTurn) {
                    "schema_migrations) THEN RAISE 'a migration step ran twice'; END IF; END $$");
 }
 
-TEST_F(PostgresAccountStoreOnCluster, LostServerIsAStorageErrorAndTheStoreRecoversWhenItIsBack) {
+TEST_F(PostgresAccountStoreOnCluster, LostConnectionIsAStorageErrorAndTheNextCallGetsAFreshOne) {
   const std::string database = Cluster().CreateDatabase();
   const auto store = server::OpenAccountStore("unused-by-postgres", Cluster().Url(database));
   ASSERT_TRUE(store->Create("ada", "hash", "d0"));
   // Ends every connection the store holds, as a restart of the database server would.
-  Cluster().RunSql(database,
-                   "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
-                   " WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  const auto dropConnections = [&] {
+    Cluster().RunSql(database,
+                     "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                     " WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  };
+  dropConnections();
+  EXPECT_THROW(store->WriteData("ada", "lost"), server::StorageError);
+  EXPECT_TRUE(store->WriteData("ada", "d1"));
+  dropConnections();
   EXPECT_THROW(store->Find("ada"), server::StorageError);
-  EXPECT_TRUE(store->WriteData("ada", "d1")) << "a broken connection is replaced by a fresh one";
   EXPECT_EQ(store->Find("ada")->data, "d1");
 }
 
