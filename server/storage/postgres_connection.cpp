@@ -121,7 +121,9 @@ std::vector<PostgresResult> PostgresConnection::RunInOneTransaction(const std::v
     }
     results.push_back(std::move(result));
   }
-  PQexitPipelineMode(_connection);
+  // Results left unread (a send that failed half-way) keep the connection in the pipeline, where the
+  // other calls cannot run: it is not used again.
+  _stuckInPipeline = PQexitPipelineMode(_connection) != 1;
   if (!error.empty() || results.size() != calls.size()) {
     Fail(doing, error.empty() ? PQerrorMessage(_connection) : error);
   }

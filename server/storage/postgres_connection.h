@@ -38,7 +38,7 @@ class PostgresConnection {
   // The calls must be small (a few hundred of a few KB): they are written before any result is read.
   std::vector<PostgresResult> RunInOneTransaction(const std::vector<PreparedCall>& calls, std::string_view doing);
   // True once the link to the server is lost; such a connection is not used again.
-  bool Broken() const { return PQstatus(_connection) != CONNECTION_OK; }
+  bool Broken() const { return _stuckInPipeline || PQstatus(_connection) != CONNECTION_OK; }
 
  private:
   PostgresResult Checked(PGresult* result, std::string_view doing) const;
@@ -46,6 +46,7 @@ class PostgresConnection {
 
   const DatabaseUrl& _url;
   PGconn* _connection = nullptr;
+  bool _stuckInPipeline = false;
 };
 
 }  // namespace server
