@@ -27,21 +27,21 @@ struct BinaryParameters {
 
 constexpr int kBinaryResults = 1;
 
+std::string Trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+    text.pop_back();
+  }
+  return text;
+}
+
 // The server's notices (such as "already exists, skipping" at every start) are chatter; its
 // warnings go to the log, without the password should one be quoted.
 void LogWarnings(void* url, const PGresult* message) {
   const char* severity = PQresultErrorField(message, PG_DIAG_SEVERITY_NONLOCALIZED);
   if (severity != nullptr && std::string_view(severity) == "WARNING") {
     engine::Log::Warning("accounts database: " +
-                         static_cast<const DatabaseUrl*>(url)->Scrub(PQresultErrorMessage(message)));
+                         static_cast<const DatabaseUrl*>(url)->Scrub(Trimmed(PQresultErrorMessage(message))));
   }
-}
-
-std::string Trimmed(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
-    text.pop_back();
-  }
-  return text;
 }
 
 }  // namespace
@@ -101,23 +101,25 @@ std::vector<PostgresResult> PostgresConnection::RunInOneTransaction(const std::v
   sent = sent && PQpipelineSync(_connection) == 1;
   std::string error = sent ? "" : PQerrorMessage(_connection);
   std::vector<PostgresResult> results;
+  // Each call's results end with an empty one; two in a row mean the link went down mid-way.
+  bool afterEnd = false;
   while (sent) {
     PostgresResult result(PQgetResult(_connection));
+    if (result.Empty()) {
+      if (afterEnd || Broken()) {
+        error = error.empty() ? PQerrorMessage(_connection) : error;
+        break;
+      }
+      afterEnd = true;
+      continue;
+    }
+    afterEnd = false;
     const ExecStatusType status = result.Status();
     if (status == PGRES_PIPELINE_SYNC) {
       break;
     }
-    if (result.Empty()) {
-      if (Broken()) {
-        break;
-      }
-      continue;  // the end of one call's results
-    }
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && error.empty()) {
       error = status == PGRES_PIPELINE_ABORTED ? "the transaction was aborted" : result.ErrorMessage();
-    }
-    if (status == PGRES_FATAL_ERROR && Broken()) {
-      break;  // nothing more will come
     }
     results.push_back(std::move(result));
   }

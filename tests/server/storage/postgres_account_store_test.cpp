@@ -35,6 +35,29 @@ TEST(PostgresAccountStore, UnreachableDatabaseIsAStorageErrorWithoutThePassword)
       << message;
 }
 
+// A cluster of the test's own, since it goes down for a while.
+TEST(PostgresAccountStore, StoppedServerIsAStorageErrorWithoutThePasswordAndWritesResumeWhenItIsBack) {
+  if (!PostgresCluster::BinaryFolder()) {
+    GTEST_SKIP() << "the PostgreSQL server programs (initdb, pg_ctl) are not installed";
+  }
+  PostgresCluster cluster;
+  const auto store =
+      server::OpenAccountStore("unused-by-postgres", cluster.CreatePasswordRoleWithDatabase("owner", "St0p-secret"));
+  ASSERT_TRUE(store->Create("ada", "hash", "d0"));
+  cluster.Stop();
+  for (int attempt = 0; attempt < 2; ++attempt) {  // the pooled connection fails, then a new one cannot connect
+    try {
+      store->WriteData("ada", "lost");
+      ADD_FAILURE() << "a write to a stopped server was answered";
+    } catch (const server::StorageError& error) {
+      EXPECT_EQ(std::string(error.what()).find("St0p-secret"), std::string::npos) << error.what();
+    }
+  }
+  cluster.Start();
+  EXPECT_TRUE(store->WriteData("ada", "d1"));
+  EXPECT_EQ(store->Find("ada")->data, "d1");
+}
+
 class PostgresAccountStoreOnCluster : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
