@@ -67,31 +67,27 @@ std::optional<StoredAccount> PostgresAccountStore::Find(const std::string& name)
 }
 
 std::vector<bool> PostgresAccountStore::CommitGroup(const std::vector<AccountWrite>& writes) {
-  constexpr std::string_view kWriting = "cannot write accounts to";
+  std::vector<PostgresConnection::PreparedCall> calls;
+  calls.reserve(writes.size());
+  for (const AccountWrite& write : writes) {
+    if (write.kind == AccountWrite::Kind::Create) {
+      calls.push_back({kCreate, {write.name, write.passwordHash, write.data}});
+    } else {
+      calls.push_back({kWriteData, {write.name, write.data}});
+    }
+  }
   auto connection = _connections.Acquire();
   try {
-    connection->Run("BEGIN", {}, kWriting);
+    const std::vector<PostgresResult> changed = connection->RunInOneTransaction(calls, "cannot write accounts to");
     std::vector<bool> results;
-    results.reserve(writes.size());
-    for (const AccountWrite& write : writes) {
-      const PostgresResult changed =
-          write.kind == AccountWrite::Kind::Create
-              ? connection->RunPrepared(kCreate, {write.name, write.passwordHash, write.data}, kWriting)
-              : connection->RunPrepared(kWriteData, {write.name, write.data}, kWriting);
-      results.push_back(changed.AffectedRows() == "1");
+    results.reserve(changed.size());
+    for (const PostgresResult& result : changed) {
+      results.push_back(result.AffectedRows() == "1");
     }
-    connection->Run("COMMIT", {}, kWriting);
     return results;
   } catch (const StorageError&) {
-    // A connection still up is left outside any transaction; one that went down is replaced.
     if (connection->Broken()) {
       connection.MarkBroken();
-    } else {
-      try {
-        connection->Run("ROLLBACK", {}, kWriting);
-      } catch (const StorageError&) {
-        connection.MarkBroken();
-      }
     }
     throw;
   }

@@ -35,6 +35,29 @@ TEST(PostgresAccountStore, UnreachableDatabaseIsAStorageErrorWithoutThePassword)
       << message;
 }
 
+// A cluster of the test's own, since it goes down for a while.
+TEST(PostgresAccountStore, StoppedServerIsAStorageErrorWithoutThePasswordAndWritesResumeWhenItIsBack) {
+  if (!PostgresCluster::BinaryFolder()) {
+    GTEST_SKIP() << "the PostgreSQL server programs (initdb, pg_ctl) are not installed";
+  }
+  PostgresCluster cluster;
+  const auto store =
+      server::OpenAccountStore("unused-by-postgres", cluster.CreatePasswordRoleWithDatabase("owner", "St0p-secret"));
+  ASSERT_TRUE(store->Create("ada", "hash", "d0"));
+  cluster.Stop();
+  for (int attempt = 0; attempt < 2; ++attempt) {  // the pooled connection fails, then a new one cannot connect
+    try {
+      store->WriteData("ada", "lost");
+      ADD_FAILURE() << "a write to a stopped server was answered";
+    } catch (const server::StorageError& error) {
+      EXPECT_EQ(std::string(error.what()).find("St0p-secret"), std::string::npos) << error.what();
+    }
+  }
+  cluster.Start();
+  EXPECT_TRUE(store->WriteData("ada", "d1"));
+  EXPECT_EQ(store->Find("ada")->data, "d1");
+}
+
 class PostgresAccountStoreOnCluster : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -98,16 +121,21 @@ TEST_F(PostgresAccountStoreOnCluster, StoresOpeningTogetherMigrateInTurn) {
                    "schema_migrations) THEN RAISE 'a migration step ran twice'; END IF; END $$");
 }
 
-TEST_F(PostgresAccountStoreOnCluster, LostServerIsAStorageErrorAndTheStoreRecoversWhenItIsBack) {
+TEST_F(PostgresAccountStoreOnCluster, LostConnectionIsAStorageErrorAndTheNextCallGetsAFreshOne) {
   const std::string database = Cluster().CreateDatabase();
   const auto store = server::OpenAccountStore("unused-by-postgres", Cluster().Url(database));
   ASSERT_TRUE(store->Create("ada", "hash", "d0"));
   // Ends every connection the store holds, as a restart of the database server would.
-  Cluster().RunSql(database,
-                   "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
-                   " WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  const auto dropConnections = [&] {
+    Cluster().RunSql(database,
+                     "SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                     " WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  };
+  dropConnections();
+  EXPECT_THROW(store->WriteData("ada", "lost"), server::StorageError);
+  EXPECT_TRUE(store->WriteData("ada", "d1"));
+  dropConnections();
   EXPECT_THROW(store->Find("ada"), server::StorageError);
-  EXPECT_TRUE(store->WriteData("ada", "d1")) << "a broken connection is replaced by a fresh one";
   EXPECT_EQ(store->Find("ada")->data, "d1");
 }
 
