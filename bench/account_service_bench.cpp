@@ -61,9 +61,7 @@ void Report(benchmark::State& state, const char* name, const bench::LoadResult& 
 
 void MeasureService(benchmark::State& state, std::vector<std::string> arguments, double rawRate) {
   const test_support::TempFolder folder("account-service-bench");
-  // A durable write holds its worker until the commit, so one worker per connection lets the
-  // writes of all 64 share each commit.
-  arguments.insert(arguments.end(), {"--accounts-requests-per-second", "1000000000", "--http-workers", "64"});
+  arguments.insert(arguments.end(), {"--accounts-requests-per-second", "1000000000"});
   test_support::ServerProcess server(arguments, folder / "server.log");
   const bench::LoadSettings settings{.port = server.Port(), .connections = kConnections, .duration = kPhase};
   bench::LoadConnection setUp(server.Port());
