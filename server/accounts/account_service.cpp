@@ -18,6 +18,7 @@ AccountService::AccountService(AccountStore& store, AccountServiceOptions option
       _perAddress(options.perAddress, options.maxLimitedKeys),
       _failedChecks(options.failedChecksPerAccount, options.maxLimitedKeys),
       _refusals(options.refusalLogInterval, options.maxLoggedPeers),
+      _storageErrorLines({.burst = 1, .perSecond = 1.0 / static_cast<double>(options.refusalLogInterval.count())}, 1),
       _refusalWriter([this] { WriteRefusalLog(); }) {}
 
 AccountService::~AccountService() {
@@ -58,8 +59,9 @@ HttpResponse AccountService::Serve(const HttpRequest& request, AccountRequest::F
   try {
     return (this->*operation)(request, *account, now);
   } catch (const StorageError& error) {
-    engine::Log::Error(fmt::format("account storage failed: {}", error.what()));
-    return answers::StorageUnavailable();
+    // An outage fails every request: the cause is logged once in a while, the answers counted.
+    if (!_storageErrorLines.Take("", now)) engine::Log::Error(fmt::format("account storage failed: {}", error.what()));
+    return Refuse(request.peer, RefusalKind::StorageDown, answers::StorageUnavailable(), now);
   }
 }
 

@@ -73,6 +73,7 @@ class AccountService {
   RateLimiter _perAddress;
   RateLimiter _failedChecks;
   RefusalLog _refusals;
+  RateLimiter _storageErrorLines;  // one key: how often a storage failure's cause is logged
   std::mutex _stopMutex;
   std::condition_variable _stopChanged;
   bool _stopping = false;

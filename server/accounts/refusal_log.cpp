@@ -13,6 +13,7 @@ std::string_view RefusalKindName(RefusalKind kind) {
     case RefusalKind::AddressRate: return "429 address rate";
     case RefusalKind::AccountFailures: return "429 failed password checks on the account";
     case RefusalKind::WrongPassword: return "401 wrong password";
+    case RefusalKind::StorageDown: return "503 storage unavailable";
   }
   return "unknown";
 }

@@ -17,8 +17,9 @@ enum class RefusalKind {
   AddressRate,      // 429, the peer's own limit
   AccountFailures,  // 429, too many failed password checks on the account
   WrongPassword,    // 401
+  StorageDown,      // 503
 };
-inline constexpr size_t kRefusalKindCount = 5;
+inline constexpr size_t kRefusalKindCount = 6;
 
 std::string_view RefusalKindName(RefusalKind kind);
 

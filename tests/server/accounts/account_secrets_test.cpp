@@ -123,6 +123,9 @@ TEST_F(AccountSecretsTest, LostDatabaseIsAnsweredAsStorageUnavailableAndTheServe
   ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "the server did not outlive its database";
   const std::string log = ReadFile(folder / "server.log");
   EXPECT_THAT(log, HasSubstr("account storage failed: "));
+  EXPECT_EQ(log.find("account storage failed: "), log.rfind("account storage failed: "))
+      << "logged once, not once per request";
+  EXPECT_THAT(log, HasSubstr("refused 2 requests from 127.0.0.1 (503 storage unavailable)"));
   EXPECT_THAT(log, Not(HasSubstr(kDatabasePassword)));
 }
 
