@@ -35,7 +35,7 @@ std::chrono::milliseconds ToMilliseconds(double seconds) {
 struct AccountSettings {
   std::filesystem::path dataFolder;  // empty: the default one
   std::string databaseUrl;           // empty: SQLite in the data folder; a secret otherwise
-  double requestsPerSecondPerAddress = 20;
+  server::AccountServiceOptions service;
 };
 
 std::unique_ptr<server::AccountStore> OpenStore(const AccountSettings& settings) {
@@ -54,10 +54,7 @@ int Serve(const server::HttpFrontOptions& frontOptions, const AccountSettings& a
   server::HttpFront front(frontOptions);
   const server::StopSignals signals([&front](int) { front.Stop(); });
   const std::unique_ptr<server::AccountStore> store = OpenStore(accountSettings);
-  server::AccountServiceOptions accountOptions;
-  accountOptions.perAddress = {.burst = 3 * accountSettings.requestsPerSecondPerAddress,
-                               .perSecond = accountSettings.requestsPerSecondPerAddress};
-  server::AccountService accounts(*store, accountOptions);
+  server::AccountService accounts(*store, accountSettings.service);
   accounts.AddRoutes(front);
   front.Bind();
   // The first line of stdout is for the programs that start this one with --port 0.
@@ -109,7 +106,7 @@ int main(int argc, char** argv) {
                  "without it they are kept in SQLite in the data folder")
       ->envname("PLUNKFIELD_SERVER_ACCOUNTS_DATABASE_URL")
       ->option_text("URL (secret)");
-  app.add_option("--accounts-requests-per-second", accountSettings.requestsPerSecondPerAddress,
+  app.add_option("--accounts-requests-per-second", accountSettings.service.requestsPerSecondPerAddress,
                  "Account requests one address may make each second, in bursts of up to three seconds' worth")
       ->check(CLI::Range(0.01, 1e9))
       ->capture_default_str();

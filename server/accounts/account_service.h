@@ -21,8 +21,9 @@
 namespace server {
 
 struct AccountServiceOptions {
-  // Every account request of one address; a device's read loop asks once every few seconds.
-  RateLimit perAddress{.burst = 60, .perSecond = 20};
+  // Every account request of one address, in bursts of up to three seconds' worth; a device's read
+  // loop asks once every few seconds.
+  double requestsPerSecondPerAddress = 20;
   // Failed password checks on one account: ten, then one a minute.
   RateLimit failedChecksPerAccount{.burst = 10, .perSecond = 1.0 / 60};
   size_t maxLimitedKeys = 100'000;
