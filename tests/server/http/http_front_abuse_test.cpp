@@ -231,6 +231,19 @@ TEST_F(HttpFrontAbuseTest, EachKeptAliveAnswerArrivesInOneReceive) {
   }
 }
 
+TEST_F(HttpFrontAbuseTest, PipeliningClientThatNeverReadsIsClosedWithoutPilingUpAnswers) {
+  RawHttpClient greedy(server->Port());
+  greedy.LimitSendWait(30s);  // only so that a server that never gives up fails the test, not hangs it
+  std::string requests;
+  while (requests.size() < 32 * 1024 * 1024) requests += kHealthRequest;
+  // More than the socket buffers on both sides hold: the send can only end when the server, its
+  // answers unread, closes the connection.
+  EXPECT_FALSE(greedy.Send(requests));
+  EXPECT_TRUE(greedy.ClosedWithin(kAnswerLimit)) << "the server never gave up on it";
+  EXPECT_LT(ResidentKb(server->Pid(), "VmHWM"), kMaxPeakResidentKb);
+  EXPECT_EQ(HealthStatus(), 200);
+}
+
 TEST_F(HttpFrontAbuseTest, PipelinedRequestsAreAnsweredInOrder) {
   RawHttpClient client(server->Port());
   const std::string clock = R"({"offset_seconds": 60})";
