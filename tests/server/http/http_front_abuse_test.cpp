@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -111,6 +113,14 @@ TEST_F(HttpFrontAbuseTest, HealthAnswersWithAHundredSlowAndTwoThousandIdleSocket
   for (int request = 0; request < 20; ++request) {
     EXPECT_EQ(HealthStatus(), 200) << "request " << request;
   }
+  // The crowd was really let in and kept, not turned away to make room: the last socket opened
+  // is served, and none of the others has been closed.
+  ASSERT_TRUE(held.back()->Send(kHealthRequest));
+  const std::optional<RawResponse> last = held.back()->Receive(kAnswerLimit);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->status, 200);
+  const auto open = std::ranges::count_if(held, [](const auto& client) { return !client->ClosedWithin(0ms); });
+  EXPECT_EQ(open, static_cast<std::ptrdiff_t>(held.size()));
 }
 
 struct OversizedCase {
