@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <spdlog/fmt/fmt.h>
 
 #include <chrono>
 #include <cstdint>
@@ -20,12 +21,20 @@ const std::map<std::string, engine::LogLevel> kLogLevels = {{"debug", engine::Lo
                                                             {"warning", engine::LogLevel::Warning},
                                                             {"error", engine::LogLevel::Error}};
 
+// Descriptors the server holds beside its client connections: listening socket, epoll, logs, storage.
+constexpr uint64_t kFilesBesideConnections = 64;
+
 std::chrono::milliseconds ToMilliseconds(double seconds) {
   return std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000.0));
 }
 
 int Serve(const server::HttpFrontOptions& options) {
-  server::RaiseOpenFileLimit();
+  const uint64_t openFiles = server::RaiseOpenFileLimit();
+  if (openFiles < options.serving.maxConnections + kFilesBesideConnections) {
+    engine::Log::Warning(fmt::format("the open-file limit ({}) is below --http-max-connections ({}): once out of "
+                                     "files the longest idle connections are closed for new ones",
+                                     openFiles, options.serving.maxConnections));
+  }
   server::HttpFront front(options);
   const server::StopSignals signals([&front](int) { front.Stop(); });
   front.Bind();
