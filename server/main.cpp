@@ -1,5 +1,5 @@
 #include <CLI/CLI.hpp>
-#include <fmt/format.h>
+#include <spdlog/fmt/fmt.h>
 
 #include <chrono>
 #include <cstdint>
@@ -28,6 +28,9 @@ const std::map<std::string, engine::LogLevel> kLogLevels = {{"debug", engine::Lo
                                                             {"warning", engine::LogLevel::Warning},
                                                             {"error", engine::LogLevel::Error}};
 
+// Descriptors the server holds beside its client connections: listening socket, epoll, logs, storage.
+constexpr uint64_t kFilesBesideConnections = 64;
+
 std::chrono::milliseconds ToMilliseconds(double seconds) {
   return std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000.0));
 }
@@ -49,9 +52,14 @@ std::unique_ptr<server::AccountStore> OpenStore(const AccountSettings& settings)
   return server::OpenAccountStore(folder, "");
 }
 
-int Serve(const server::HttpFrontOptions& frontOptions, const AccountSettings& accountSettings) {
-  server::RaiseOpenFileLimit();
-  server::HttpFront front(frontOptions);
+int Serve(const server::HttpFrontOptions& options, const AccountSettings& accountSettings) {
+  const uint64_t openFiles = server::RaiseOpenFileLimit();
+  if (openFiles < options.serving.maxConnections + kFilesBesideConnections) {
+    engine::Log::Warning(fmt::format("the open-file limit ({}) is below --http-max-connections ({}): once out of "
+                                     "files the longest idle connections are closed for new ones",
+                                     openFiles, options.serving.maxConnections));
+  }
+  server::HttpFront front(options);
   const server::StopSignals signals([&front](int) { front.Stop(); });
   const std::unique_ptr<server::AccountStore> store = OpenStore(accountSettings);
   server::AccountService accounts(*store, accountSettings.service);

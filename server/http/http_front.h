@@ -18,7 +18,7 @@ namespace server {
 struct HttpFrontOptions {
   static constexpr uint16_t kDefaultPort = 28080;
 
-  std::string bind = "127.0.0.1";  // a numeric IPv4 or IPv6 address
+  std::string bind = "127.0.0.1";  // an IPv4 or IPv6 address, or a name such as "localhost"
   uint16_t port = kDefaultPort;    // 0: a free port chosen by the system
   bool testClock = false;          // serve POST /test/clock (never in production)
   HttpLoopSettings serving{};      // limits, deadlines, connections and workers

@@ -9,11 +9,11 @@ namespace server {
 
 // One parsed request as a route handler sees it.
 struct HttpRequest {
-  std::string method;
-  std::string path;  // decoded, without the query
-  std::string body;
-  std::string peer;  // the remote address, without the port
-  std::vector<std::pair<std::string, std::string>> headers;  // names in lower case, in arrival order
+  std::string method{};
+  std::string path{};  // decoded, without the query
+  std::string body{};
+  std::string peer{};  // the remote address, without the port
+  std::vector<std::pair<std::string, std::string>> headers{};  // names in lower case, in arrival order
 
   // The first header of that name, "" when absent. `lowerCaseName` must be in lower case.
   std::string Header(std::string_view lowerCaseName) const {

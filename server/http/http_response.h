@@ -10,8 +10,8 @@ namespace server {
 struct HttpResponse {
   int status = 200;
   std::string contentType = "application/json";
-  std::string body;
-  std::vector<std::pair<std::string, std::string>> headers;  // extra headers, e.g. Retry-After
+  std::string body{};
+  std::vector<std::pair<std::string, std::string>> headers{};  // extra headers, e.g. Retry-After
 };
 
 }  // namespace server

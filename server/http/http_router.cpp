@@ -24,6 +24,16 @@ std::string AllowedMethods(const std::vector<std::pair<std::string, HttpHandler>
   return fmt::format("{}", fmt::join(methods, ", "));
 }
 
+// The path for an error message when it is short plain ASCII, which can do no harm quoted back
+// (a typo in it is then plain to see); anything else is never quoted.
+std::string NoSuchPathMessage(const std::string& path) {
+  constexpr size_t kMaxQuotedBytes = 128;
+  const bool quotable = path.size() <= kMaxQuotedBytes && std::ranges::all_of(path, [](char c) {
+    return c > 0x20 && c < 0x7f;
+  });
+  return quotable ? "no such path: " + path : "no such path";
+}
+
 }  // namespace
 
 void HttpRouter::Add(std::string method, std::string path, HttpHandler handler) {
@@ -36,9 +46,8 @@ void HttpRouter::Add(std::string method, std::string path, HttpHandler handler) 
 }
 
 HttpResponse HttpRouter::Answer(const HttpRequest& request) const {
-  // The path is never quoted back: it may hold any byte.
   const auto routes = _routes.find(request.path);
-  if (routes == _routes.end()) return ErrorResponse(404, "no such path");
+  if (routes == _routes.end()) return ErrorResponse(404, NoSuchPathMessage(request.path));
   const std::string_view method = request.method == "HEAD" ? std::string_view("GET") : std::string_view(request.method);
   const auto route = std::ranges::find_if(routes->second, [&](const auto& entry) { return entry.first == method; });
   if (route == routes->second.end()) {

@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace server {
 namespace {
@@ -32,22 +34,34 @@ ListeningSocket OpenListeningSocket(const std::string& host, uint16_t port) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST | AI_NUMERICSERV;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
   addrinfo* found = nullptr;
   if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || found == nullptr) {
-    throw CannotListen(host, port, "not a numeric address");
+    throw CannotListen(host, port, "no such address");
   }
   const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, freeaddrinfo);
-  FileDescriptor socket(::socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (!socket.IsOpen()) throw CannotListen(host, port, std::strerror(errno));
-  // Not SO_REUSEPORT: a second server on a taken port must fail, not share it.
-  const int yes = 1;
-  setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-  if (bind(socket.Get(), found->ai_addr, found->ai_addrlen) != 0 || listen(socket.Get(), SOMAXCONN) != 0) {
-    throw CannotListen(host, port, fmt::format("{}: address in use or not available here", std::strerror(errno)));
+  // A name such as "localhost" may stand for IPv6 and IPv4 addresses: IPv4 first, which is what
+  // clients given 127.0.0.1 reach.
+  std::vector<const addrinfo*> candidates;
+  for (const addrinfo* address = found; address; address = address->ai_next) candidates.push_back(address);
+  std::ranges::stable_partition(candidates, [](const addrinfo* address) { return address->ai_family == AF_INET; });
+  std::string failure;
+  for (const addrinfo* address : candidates) {
+    FileDescriptor socket(::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!socket.IsOpen()) {
+      failure = std::strerror(errno);
+      continue;
+    }
+    // Not SO_REUSEPORT: a second server on a taken port must fail, not share it.
+    const int yes = 1;
+    setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    if (bind(socket.Get(), address->ai_addr, address->ai_addrlen) == 0 && listen(socket.Get(), SOMAXCONN) == 0) {
+      const uint16_t bound = BoundPort(socket.Get());
+      return ListeningSocket{.socket = std::move(socket), .port = bound};
+    }
+    failure = fmt::format("{}: address in use or not available here", std::strerror(errno));
   }
-  const uint16_t bound = BoundPort(socket.Get());
-  return ListeningSocket{.socket = std::move(socket), .port = bound};
+  throw CannotListen(host, port, failure);
 }
 
 }  // namespace server

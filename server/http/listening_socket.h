@@ -12,8 +12,8 @@ struct ListeningSocket {
   uint16_t port = 0;      // as bound: the chosen one when 0 was asked for
 };
 
-// Listens on the numeric address `host` (IPv4 or IPv6) and `port` (0: a free one). Throws
-// std::runtime_error naming the address when it cannot.
+// Listens on `host` (an IPv4 or IPv6 address, or a name such as "localhost") and `port` (0: a free
+// one). Throws std::runtime_error naming the address when it cannot.
 ListeningSocket OpenListeningSocket(const std::string& host, uint16_t port);
 
 }  // namespace server

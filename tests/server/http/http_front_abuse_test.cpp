@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -59,30 +61,46 @@ class HttpFrontAbuseTest : public ::testing::Test {
   std::optional<ServerProcess> server;
 };
 
-TEST_F(HttpFrontAbuseTest, ClientsSendingAHeaderByteEveryTwoSecondsDoNotStopHealth) {
+struct SlowCase {
+  const char* name;
+  const char* start;  // sent at once; then one more byte every 2 s
+};
+
+class HttpFrontSlowClientTest : public HttpFrontAbuseTest, public ::testing::WithParamInterface<SlowCase> {};
+
+TEST_P(HttpFrontSlowClientTest, ByteEveryTwoSecondsDoesNotStopHealthAndEndsAtTheRequestDeadline) {
   constexpr int kSlowClients = 16;
+  using Clock = std::chrono::steady_clock;
   std::vector<std::unique_ptr<RawHttpClient>> slow;
   for (int i = 0; i < kSlowClients; ++i) {
     slow.push_back(std::make_unique<RawHttpClient>(server->Port()));
-    ASSERT_TRUE(slow.back()->Send("GET /health HTTP/1.1\r\nX-Slow: "));
+    ASSERT_TRUE(slow.back()->Send(GetParam().start));
   }
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(HealthStatus(), 200) << "with the slow clients connected";
-  std::vector<bool> closed(kSlowClients, false);
+  const Clock::time_point start = Clock::now();
+  std::vector<std::optional<Clock::duration>> closedAfter(kSlowClients);
+  const auto checkClosed = [&](int i, std::chrono::milliseconds wait) {
+    if (!closedAfter[i] && slow[i]->ClosedWithin(wait)) closedAfter[i] = Clock::now() - start;
+  };
   // A byte every 2 s keeps every per-read timeout happy; only a deadline for the whole request
   // ends these connections.
-  while (std::chrono::steady_clock::now() - start < kRequestTimeout + 3s) {
-    for (int i = 0; i < kSlowClients; ++i) {
-      if (!closed[i]) closed[i] = !slow[i]->Send("x") || slow[i]->ClosedWithin(0ms);
-    }
+  while (Clock::now() - start < kRequestTimeout + 3s &&
+         !std::ranges::all_of(closedAfter, [](const auto& closed) { return closed.has_value(); })) {
     EXPECT_EQ(HealthStatus(), 200) << "while the slow clients trickle";
-    if (std::ranges::all_of(closed, [](bool c) { return c; })) break;
     for (int i = 0; i < kSlowClients; ++i) {
-      if (!closed[i]) closed[i] = slow[i]->ClosedWithin(2s / kSlowClients);
+      if (!closedAfter[i] && !slow[i]->Send("x")) closedAfter[i] = Clock::now() - start;
     }
+    for (int i = 0; i < kSlowClients; ++i) checkClosed(i, 2000ms / kSlowClients);
   }
-  for (int i = 0; i < kSlowClients; ++i) EXPECT_TRUE(closed[i]) << "slow client " << i << " still connected";
+  for (int i = 0; i < kSlowClients; ++i) {
+    ASSERT_TRUE(closedAfter[i]) << "slow client " << i << " still connected";
+    EXPECT_GE(*closedAfter[i], kRequestTimeout - 200ms) << "slow client " << i << " closed before its deadline";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Clients, HttpFrontSlowClientTest,
+                         ::testing::Values(SlowCase{"HeaderBytes", "GET /health HTTP/1.1\r\nX-Slow: "},
+                                           SlowCase{"BodyBytes", "POST /test/clock HTTP/1.1\r\nContent-Length: 900\r\n\r\n{"}),
+                         test_support::CaseName());
 
 TEST_F(HttpFrontAbuseTest, HealthAnswersWithAHundredSlowAndTwoThousandIdleSocketsOpen) {
   RaiseOpenFileLimit();
@@ -95,6 +113,14 @@ TEST_F(HttpFrontAbuseTest, HealthAnswersWithAHundredSlowAndTwoThousandIdleSocket
   for (int request = 0; request < 20; ++request) {
     EXPECT_EQ(HealthStatus(), 200) << "request " << request;
   }
+  // The crowd was really let in and kept, not turned away to make room: the last socket opened
+  // is served, and none of the others has been closed.
+  ASSERT_TRUE(held.back()->Send(kHealthRequest));
+  const std::optional<RawResponse> last = held.back()->Receive(kAnswerLimit);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->status, 200);
+  const auto open = std::ranges::count_if(held, [](const auto& client) { return !client->ClosedWithin(0ms); });
+  EXPECT_EQ(open, static_cast<std::ptrdiff_t>(held.size()));
 }
 
 struct OversizedCase {
@@ -213,6 +239,19 @@ TEST_F(HttpFrontAbuseTest, EachKeptAliveAnswerArrivesInOneReceive) {
     // Headers and body written apart would come in two pieces, the second one an ACK delay later.
     EXPECT_EQ(response->receiveCalls, 1u) << "request " << request;
   }
+}
+
+TEST_F(HttpFrontAbuseTest, PipeliningClientThatNeverReadsIsClosedWithoutPilingUpAnswers) {
+  RawHttpClient greedy(server->Port());
+  greedy.LimitSendWait(30s);  // only so that a server that never gives up fails the test, not hangs it
+  std::string requests;
+  while (requests.size() < 32 * 1024 * 1024) requests += kHealthRequest;
+  // More than the socket buffers on both sides hold: the send can only end when the server, its
+  // answers unread, closes the connection.
+  EXPECT_FALSE(greedy.Send(requests));
+  EXPECT_TRUE(greedy.ClosedWithin(kAnswerLimit)) << "the server never gave up on it";
+  EXPECT_LT(ResidentKb(server->Pid(), "VmHWM"), kMaxPeakResidentKb);
+  EXPECT_EQ(HealthStatus(), 200);
 }
 
 TEST_F(HttpFrontAbuseTest, PipelinedRequestsAreAnsweredInOrder) {

@@ -157,6 +157,16 @@ TEST_F(HttpFrontTest, SecondServerOnATakenPortFailsToBind) {
   }
 }
 
+TEST(HttpFrontBindTest, HostNameLocalhostServesIpv4Loopback) {
+  HttpFront front(HttpFrontOptions{.bind = "localhost", .port = 0});
+  const uint16_t port = front.Start();
+  httplib::Client client("127.0.0.1", port);
+  client.set_connection_timeout(2s);
+  const httplib::Result result = client.Get("/health");
+  ASSERT_TRUE(result) << httplib::to_string(result.error());
+  EXPECT_EQ(result->status, 200);
+}
+
 TEST_F(HttpFrontTest, StoppedServerRefusesConnections) {
   StartFront(false);
   ASSERT_TRUE(Client().Get("/health"));

@@ -50,6 +50,12 @@ bool RawHttpClient::ReceiveMore(std::chrono::steady_clock::time_point deadline) 
   return true;
 }
 
+void RawHttpClient::LimitSendWait(std::chrono::milliseconds limit) {
+  const timeval wait{.tv_sec = static_cast<time_t>(limit.count() / 1000),
+                     .tv_usec = static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
+  setsockopt(_socket.Get(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
+}
+
 std::optional<RawResponse> RawHttpClient::Receive(std::chrono::milliseconds limit, bool headRequest) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   RawResponse response;

@@ -28,8 +28,10 @@ class RawHttpClient {
   // Connects to 127.0.0.1:`port`; throws std::runtime_error when it cannot.
   explicit RawHttpClient(uint16_t port);
 
-  // False once the server has closed or reset the connection.
+  // False once the server has closed or reset the connection, or after `LimitSendWait` of the
+  // server taking nothing.
   bool Send(std::string_view bytes);
+  void LimitSendWait(std::chrono::milliseconds limit);
   // Reads one response (headers and a Content-Length body; a HEAD answer's body is not awaited).
   // Nothing when the connection closed or `limit` passed first.
   std::optional<RawResponse> Receive(std::chrono::milliseconds limit, bool headRequest = false);
