@@ -1,14 +1,22 @@
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "wire/build_info.h"
 #include "engine/core/log.h"
+#include "server/accounts/account_request.h"
+#include "server/accounts/account_service.h"
+#include "server/data_folder.h"
 #include "server/http/http_front.h"
 #include "server/stop_signals.h"
+#include "server/storage/account_store.h"
+#include "server/storage/database_url.h"
 
 namespace {
 
@@ -17,9 +25,32 @@ const std::map<std::string, engine::LogLevel> kLogLevels = {{"debug", engine::Lo
                                                             {"warning", engine::LogLevel::Warning},
                                                             {"error", engine::LogLevel::Error}};
 
-int Serve(const server::HttpFrontOptions& options) {
-  server::HttpFront front(options);
+struct AccountSettings {
+  std::filesystem::path dataFolder;  // empty: the default one
+  std::string databaseUrl;           // empty: SQLite in the data folder; a secret otherwise
+  double requestsPerSecondPerAddress = 20;
+};
+
+std::unique_ptr<server::AccountStore> OpenStore(const AccountSettings& settings) {
+  if (!settings.databaseUrl.empty()) {
+    engine::Log::Info("accounts on PostgreSQL at " + server::RedactPassword(settings.databaseUrl));
+    return server::OpenAccountStore({}, settings.databaseUrl);
+  }
+  const std::filesystem::path folder =
+      settings.dataFolder.empty() ? server::DefaultDataFolder() : settings.dataFolder;
+  engine::Log::Info("accounts on SQLite in " + folder.string());
+  return server::OpenAccountStore(folder, "");
+}
+
+int Serve(const server::HttpFrontOptions& frontOptions, const AccountSettings& accountSettings) {
+  server::HttpFront front(frontOptions);
   const server::StopSignals signals([&front](int) { front.Stop(); });
+  const std::unique_ptr<server::AccountStore> store = OpenStore(accountSettings);
+  server::AccountServiceOptions accountOptions;
+  accountOptions.perAddress = {.burst = 3 * accountSettings.requestsPerSecondPerAddress,
+                               .perSecond = accountSettings.requestsPerSecondPerAddress};
+  server::AccountService accounts(*store, accountOptions);
+  accounts.AddRoutes(front);
   front.Bind();
   // The first line of stdout is for the programs that start this one with --port 0.
   std::cout << "listening " << front.Address() << std::endl;
@@ -32,19 +63,35 @@ int Serve(const server::HttpFrontOptions& options) {
 int main(int argc, char** argv) {
   CLI::App app{"plunkfield-server: the online services of Plunkfield"};
   app.set_version_flag("--version", std::string("plunkfield-server ") + wire::kBuildVersion);
-  server::HttpFrontOptions options;
+  server::HttpFrontOptions frontOptions;
+  // No route takes more than an account request.
+  frontOptions.maxBodyBytes = server::AccountLimits::kMaxBodyBytes;
+  AccountSettings accountSettings;
   std::string logLevel = "info";
-  app.add_option("--bind", options.bind, "Address to listen on")->capture_default_str();
-  app.add_option("--port", options.port, "HTTP port; 0 picks a free one (printed as \"listening HOST:PORT\")")
+  app.add_option("--bind", frontOptions.bind, "Address to listen on")->capture_default_str();
+  app.add_option("--port", frontOptions.port, "HTTP port; 0 picks a free one (printed as \"listening HOST:PORT\")")
       ->capture_default_str();
-  app.add_flag("--test-clock", options.testClock, "Serve POST /test/clock to set the server's clock (tests only)");
+  app.add_flag("--test-clock", frontOptions.testClock, "Serve POST /test/clock to set the server's clock (tests only)");
   app.add_option("--log-level", logLevel, "Lowest level logged to stderr; debug shows every request")
       ->check(CLI::IsMember(kLogLevels))
+      ->capture_default_str();
+  app.add_option("--data-dir", accountSettings.dataFolder,
+                 "Folder of the server's files (created), among them accounts.sqlite; by default "
+                 "$XDG_DATA_HOME/plunkfield-server or ~/.local/share/plunkfield-server");
+  // The URL may hold a password: --help shows "(secret)" in place of any value, and no log shows it.
+  app.add_option("--accounts-database-url", accountSettings.databaseUrl,
+                 "PostgreSQL connection URL (postgresql://user:password@host/database) for the accounts; "
+                 "without it they are kept in SQLite in the data folder")
+      ->envname("PLUNKFIELD_SERVER_ACCOUNTS_DATABASE_URL")
+      ->option_text("URL (secret)");
+  app.add_option("--accounts-requests-per-second", accountSettings.requestsPerSecondPerAddress,
+                 "Account requests one address may make each second, in bursts of up to three seconds' worth")
+      ->check(CLI::Range(0.01, 1e9))
       ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
   engine::Log::SetStderrLevel(kLogLevels.at(logLevel));
   try {
-    return Serve(options);
+    return Serve(frontOptions, accountSettings);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "plunkfield-server: %s\n", error.what());
     return 1;

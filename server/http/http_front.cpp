@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 #include <utility>
 
@@ -20,13 +21,9 @@ namespace {
 
 constexpr time_t kSocketTimeoutSeconds = 5;
 
-void SendJson(httplib::Response& response, int status, const nlohmann::json& body) {
-  response.status = status;
-  response.set_content(body.dump(), "application/json");
-}
-
 void SendError(httplib::Response& response, int status, const std::string& message) {
-  SendJson(response, status, {{"error", message}});
+  response.status = status;
+  response.set_content(nlohmann::json{{"error", message}}.dump(), "application/json");
 }
 
 // For the errors the library answers by itself, with no body.
@@ -54,7 +51,7 @@ HttpFront::HttpFront(HttpFrontOptions options)
   _server->set_read_timeout(kSocketTimeoutSeconds, 0);
   _server->set_write_timeout(kSocketTimeoutSeconds, 0);
   _server->set_keep_alive_timeout(kSocketTimeoutSeconds);
-  AddRoutes();
+  AddBuiltInRoutes();
   AddChecks();
 }
 
@@ -63,33 +60,63 @@ HttpFront::~HttpFront() {
   if (_thread.joinable()) _thread.join();
 }
 
-template <class Handler>
-void HttpFront::AddRoute(const std::string& method, const std::string& path, Handler handler) {
+namespace {
+
+HttpRequest ToRequest(const httplib::Request& request) {
+  HttpRequest converted{.method = request.method, .path = request.path, .body = request.body,
+                        .peer = request.remote_addr, .headers = {}};
+  for (const auto& [name, value] : request.headers) {
+    std::string lowerName = name;
+    std::ranges::transform(lowerName, lowerName.begin(), [](unsigned char c) { return std::tolower(c); });
+    converted.headers.emplace_back(std::move(lowerName), value);
+  }
+  return converted;
+}
+
+void Send(httplib::Response& response, const HttpResponse& answer) {
+  response.status = answer.status;
+  for (const auto& [name, value] : answer.headers) response.set_header(name, value);
+  response.set_content(answer.body, answer.contentType);
+}
+
+HttpResponse JsonResponse(const nlohmann::json& body) {
+  return HttpResponse{.status = 200, .contentType = "application/json", .body = body.dump(), .headers = {}};
+}
+
+}  // namespace
+
+void HttpFront::AddRoute(std::string method, std::string path, HttpHandler handler) {
+  if (_port != 0) throw std::logic_error("HttpFront: AddRoute after Bind");
   std::vector<std::string>& allowed = _allowedMethods[path];
+  if (std::ranges::find(allowed, method) != allowed.end()) {
+    throw std::logic_error(fmt::format("HttpFront: {} {} is served twice", method, path));
+  }
   allowed.push_back(method);
+  auto serve = [handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+    Send(response, handler(ToRequest(request)));
+  };
   if (method == "GET") {
     allowed.push_back("HEAD");  // the library answers HEAD from the GET route
-    _server->Get(path, std::move(handler));
+    _server->Get(path, std::move(serve));
   } else if (method == "POST") {
-    _server->Post(path, std::move(handler));
+    _server->Post(path, std::move(serve));
   } else {
     throw std::logic_error("HttpFront: no route kind for method " + method);
   }
 }
 
-void HttpFront::AddRoutes() {
-  AddRoute("GET", "/", [](const httplib::Request&, httplib::Response& response) {
-    response.status = 200;
-    response.set_content("", "text/plain");
+void HttpFront::AddBuiltInRoutes() {
+  AddRoute("GET", "/", [](const HttpRequest&) {
+    return HttpResponse{.status = 200, .contentType = "text/plain", .body = "", .headers = {}};
   });
-  AddRoute("GET", "/health", [](const httplib::Request&, httplib::Response& response) {
-    SendJson(response, 200, {{"status", "ok"}, {"version", wire::kBuildVersion}});
+  AddRoute("GET", "/health", [](const HttpRequest&) {
+    return JsonResponse({{"status", "ok"}, {"version", wire::kBuildVersion}});
   });
   if (!_options.testClock) return;
-  AddRoute("POST", "/test/clock", [this](const httplib::Request& request, httplib::Response& response) {
+  AddRoute("POST", "/test/clock", [this](const HttpRequest& request) {
     ApplyClockRequest(_clock, request.body);
     const auto offset = std::chrono::duration<double>(_clock.Offset()).count();
-    SendJson(response, 200, {{"now", wire::FormatHttpDate(_clock.Now())}, {"offset_seconds", offset}});
+    return JsonResponse({{"now", wire::FormatHttpDate(_clock.Now())}, {"offset_seconds", offset}});
   });
 }
 
@@ -117,6 +144,9 @@ void HttpFront::AddChecks() {
       SendError(response, 400, bad.what());
     } catch (const std::exception& failure) {
       engine::Log::Error(fmt::format("{} {} failed: {}", request.method, request.path, failure.what()));
+      SendError(response, 500, "internal error");
+    } catch (...) {
+      engine::Log::Error(fmt::format("{} {} failed with an exception of no known kind", request.method, request.path));
       SendError(response, 500, "internal error");
     }
   });

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "server/http/http_handler.h"
 #include "server/http/server_clock.h"
 
 namespace httplib {
@@ -45,6 +46,10 @@ class HttpFront {
   HttpFront(const HttpFront&) = delete;
   HttpFront& operator=(const HttpFront&) = delete;
 
+  // Serves `handler` for `method` ("GET" also answers HEAD, without the body) on `path`. Call
+  // before Bind. Throws std::logic_error for a path already served with that method.
+  void AddRoute(std::string method, std::string path, HttpHandler handler);
+
   // Opens the listening socket; returns the port, the chosen one for port 0. Throws
   // std::runtime_error naming the address when it cannot listen there.
   uint16_t Bind();
@@ -59,9 +64,7 @@ class HttpFront {
   std::string Address() const;
 
  private:
-  template <class Handler>
-  void AddRoute(const std::string& method, const std::string& path, Handler handler);
-  void AddRoutes();
+  void AddBuiltInRoutes();
   void AddChecks();
 
   HttpFrontOptions _options;

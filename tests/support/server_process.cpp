@@ -23,10 +23,10 @@ std::filesystem::path ServerProcess::ProgramPath() {
 
 bool ServerProcess::ProgramExists() { return std::filesystem::exists(ProgramPath()); }
 
-ServerProcess::ServerProcess(std::vector<std::string> arguments) {
+ServerProcess::ServerProcess(std::vector<std::string> arguments, const std::filesystem::path& stderrFile) {
   const std::filesystem::path program = ProgramPath();
   arguments.insert(arguments.begin(), {program.string(), "--port", "0"});
-  Spawn(arguments);
+  Spawn(arguments, stderrFile);
   const std::string line = ReadFirstLine();
   const size_t colon = line.rfind(':');
   if (line.rfind("listening ", 0) != 0 || colon == std::string::npos) {
@@ -73,12 +73,15 @@ void ServerProcess::SetClockUnixSeconds(int64_t seconds) const {
   PostClock("{\"unix_seconds\": " + std::to_string(seconds) + "}");
 }
 
-void ServerProcess::Spawn(const std::vector<std::string>& arguments) {
+void ServerProcess::Spawn(const std::vector<std::string>& arguments, const std::filesystem::path& stderrFile) {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("ServerProcess: no pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  if (!stderrFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  }
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);

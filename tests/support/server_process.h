@@ -22,8 +22,10 @@ class ServerProcess {
   static bool ProgramExists();
 
   // Starts the program with --port 0 and `arguments` and reads its port from the first line of its
-  // stdout. Throws std::runtime_error when it cannot start or reports no port within 10 s.
-  explicit ServerProcess(std::vector<std::string> arguments = {"--test-clock"});
+  // stdout. Its stderr (the log) goes to `stderrFile`, appended, when one is given. Throws
+  // std::runtime_error when it cannot start or reports no port within 10 s.
+  explicit ServerProcess(std::vector<std::string> arguments = {"--test-clock"},
+                         const std::filesystem::path& stderrFile = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -40,7 +42,7 @@ class ServerProcess {
   void SetClockUnixSeconds(int64_t seconds) const;
 
  private:
-  void Spawn(const std::vector<std::string>& arguments);
+  void Spawn(const std::vector<std::string>& arguments, const std::filesystem::path& stderrFile);
   std::string ReadFirstLine() const;
   void PostClock(const std::string& body) const;
 

@@ -5,10 +5,13 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <regex>
 #include <string>
 
+#include "server/http/bad_request.h"
 #include "support/test_name.h"
 #include "wire/build_info.h"
 #include "wire/http_date.h"
@@ -25,8 +28,9 @@ const std::regex kImfFixdate(
 // A front on a free loopback port, served from a thread of its own.
 class HttpFrontTest : public ::testing::Test {
  protected:
-  void StartFront(bool testClock) {
+  void StartFront(bool testClock, const std::function<void(HttpFront&)>& addRoutes = {}) {
     front.emplace(HttpFrontOptions{.bind = "127.0.0.1", .port = 0, .testClock = testClock, .maxBodyBytes = 1024});
+    if (addRoutes) addRoutes(*front);
     port = front->Start();
   }
 
@@ -159,6 +163,67 @@ TEST_F(HttpFrontTest, StoppedServerRefusesConnections) {
   front.reset();
   const httplib::Result result = Client().Get("/health");
   EXPECT_FALSE(result);
+}
+
+TEST_F(HttpFrontTest, AddedRouteSeesTheRequestAndSetsTheAnswer) {
+  StartFront(false, [](HttpFront& added) {
+    added.AddRoute("POST", "/echo", [](const HttpRequest& request) {
+      const nlohmann::json seen = {{"method", request.method}, {"path", request.path}, {"body", request.body},
+                                   {"peer", request.peer}, {"token", request.Header("x-token")},
+                                   {"absent", request.Header("x-absent")}};
+      return HttpResponse{.status = 201, .contentType = "application/json", .body = seen.dump(),
+                          .headers = {{"Retry-After", "7"}}};
+    });
+  });
+  const httplib::Result result = Client().Post("/echo?ignored=1", {{"X-Token", "abc"}}, "payload", "text/plain");
+  ASSERT_TRUE(result) << httplib::to_string(result.error());
+  EXPECT_EQ(result->status, 201);
+  EXPECT_EQ(result->get_header_value("Retry-After"), "7");
+  EXPECT_TRUE(result->has_header("Date"));
+  const nlohmann::json seen = nlohmann::json::parse(result->body);
+  EXPECT_EQ(seen, (nlohmann::json{{"method", "POST"}, {"path", "/echo"}, {"body", "payload"}, {"peer", "127.0.0.1"},
+                                  {"token", "abc"}, {"absent", ""}}));
+}
+
+struct ThrowCase {
+  const char* name;
+  std::function<void()> fail;
+  int status;
+  const char* message;
+};
+
+class HttpFrontThrowTest : public HttpFrontTest, public ::testing::WithParamInterface<ThrowCase> {};
+
+TEST_P(HttpFrontThrowTest, HandlerExceptionIsAnsweredAndTheFrontServesOn) {
+  StartFront(false, [](HttpFront& added) {
+    added.AddRoute("GET", "/fails", [](const HttpRequest&) -> HttpResponse {
+      GetParam().fail();
+      return {};
+    });
+  });
+  httplib::Client client = Client();
+  const httplib::Result result = client.Get("/fails");
+  ASSERT_TRUE(result) << httplib::to_string(result.error());
+  EXPECT_EQ(result->status, GetParam().status);
+  EXPECT_EQ(nlohmann::json::parse(result->body).at("error"), GetParam().message);
+  const httplib::Result health = client.Get("/health");
+  ASSERT_TRUE(health);
+  EXPECT_EQ(health->status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Throws, HttpFrontThrowTest,
+    ::testing::Values(ThrowCase{"BadRequest", [] { throw BadRequest("name missing"); }, 400, "name missing"},
+                      ThrowCase{"RuntimeError", [] { throw std::runtime_error("disk \xff gone"); }, 500,
+                                "internal error"},
+                      ThrowCase{"NotAnException", [] { throw 42; }, 500, "internal error"}),
+    test_support::CaseName());
+
+TEST(HttpFrontRouteTest, SameMethodAndPathTwiceIsRefused) {
+  HttpFront front(HttpFrontOptions{.port = 0});
+  const auto ok = [](const HttpRequest&) { return HttpResponse{}; };
+  front.AddRoute("POST", "/twice", ok);
+  EXPECT_THROW(front.AddRoute("POST", "/twice", ok), std::logic_error);
 }
 
 TEST(HttpFrontStopTest, StopBeforeRunMakesRunReturn) {

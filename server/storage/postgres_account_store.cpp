@@ -1,0 +1,73 @@
+#include "server/storage/postgres_account_store.h"
+
+#include <chrono>
+
+#include "server/storage/postgres_schema.h"
+#include "server/storage/storage_error.h"
+
+namespace server {
+
+namespace {
+
+// A few per server: PostgreSQL's own limit (100 by default) is shared by every server on it.
+constexpr std::size_t kConnections = 8;
+constexpr std::chrono::milliseconds kConnectionWait{5000};
+
+const std::string kFind = "find_account";
+const std::string kCreate = "create_account";
+const std::string kWriteData = "write_account_data";
+
+}  // namespace
+
+PostgresAccountStore::PostgresAccountStore(const std::string& url)
+    : _url(url),
+      _connections([this] { return OpenConnection(); }, kConnections, kConnectionWait,
+                   "connection to the accounts database " + _url.Redacted()) {
+  // On a connection of its own: the pool's statements compile only against the migrated schema.
+  PostgresConnection migrating(_url);
+  MigratePostgresSchema(migrating);
+}
+
+std::unique_ptr<PostgresConnection> PostgresAccountStore::OpenConnection() const {
+  auto connection = std::make_unique<PostgresConnection>(_url);
+  connection->Prepare(kFind, "SELECT password_hash, data FROM accounts WHERE name = $1");
+  connection->Prepare(kCreate,
+                      "INSERT INTO accounts (name, password_hash, data, created_at, data_written_at)"
+                      " VALUES ($1, $2, $3, extract(epoch FROM now())::bigint, extract(epoch FROM now())::bigint)"
+                      " ON CONFLICT (name) DO NOTHING");
+  connection->Prepare(kWriteData,
+                      "UPDATE accounts SET data = $2, data_written_at = extract(epoch FROM now())::bigint"
+                      " WHERE name = $1");
+  return connection;
+}
+
+PostgresResult PostgresAccountStore::Run(const std::string& statement,
+                                         std::initializer_list<std::string_view> parameters, std::string_view doing) {
+  auto connection = _connections.Acquire();
+  try {
+    return connection->RunPrepared(statement, parameters, doing);
+  } catch (const StorageError&) {
+    if (connection->Broken()) {
+      connection.MarkBroken();
+    }
+    throw;
+  }
+}
+
+bool PostgresAccountStore::Create(const std::string& name, const std::string& passwordHash, const std::string& data) {
+  return Run(kCreate, {name, passwordHash, data}, "cannot add an account to").AffectedRows() == "1";
+}
+
+std::optional<StoredAccount> PostgresAccountStore::Find(const std::string& name) {
+  const PostgresResult found = Run(kFind, {name}, "cannot read an account from");
+  if (found.Rows() == 0) {
+    return std::nullopt;
+  }
+  return StoredAccount{found.Bytes(0, 0), found.Bytes(0, 1)};
+}
+
+bool PostgresAccountStore::WriteData(const std::string& name, const std::string& data) {
+  return Run(kWriteData, {name, data}, "cannot write an account's data to").AffectedRows() == "1";
+}
+
+}  // namespace server

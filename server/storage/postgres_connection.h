@@ -1,0 +1,41 @@
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "server/storage/database_url.h"
+#include "server/storage/postgres_result.h"
+
+namespace server {
+
+// One libpq connection, used by one thread at a time. Every statement goes with its parameters
+// apart (binary), never spliced into the text. Errors throw StorageError naming the database by its
+// redacted URL.
+class PostgresConnection {
+ public:
+  // `url` outlives the connection. Throws StorageError when the database cannot be reached.
+  explicit PostgresConnection(const DatabaseUrl& url);
+  ~PostgresConnection();
+  PostgresConnection(const PostgresConnection&) = delete;
+  PostgresConnection& operator=(const PostgresConnection&) = delete;
+
+  void Prepare(const std::string& name, const std::string& sql);
+  PostgresResult RunPrepared(const std::string& name, std::initializer_list<std::string_view> parameters,
+                             std::string_view doing);
+  PostgresResult Run(const std::string& sql, std::initializer_list<std::string_view> parameters,
+                     std::string_view doing);
+  // True once the link to the server is lost; such a connection is not used again.
+  bool Broken() const { return PQstatus(_connection) != CONNECTION_OK; }
+
+ private:
+  PostgresResult Checked(PGresult* result, std::string_view doing) const;
+  [[noreturn]] void Fail(std::string_view doing, std::string cause) const;
+
+  const DatabaseUrl& _url;
+  PGconn* _connection = nullptr;
+};
+
+}  // namespace server
