@@ -206,3 +206,36 @@ TEST(HttpClientCloseTest, QueuedRequestsFailAsCanceledWhenTheClientCloses) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(HttpClientCloseTest, ClosingTheClientCutsTheRequestInFlightInsteadOfWaitingOutItsTimeout) {
+  const LoopbackSocket silent(true);
+  constexpr std::chrono::milliseconds kLongTimeout = 60s;
+  std::optional<engine::Pending<HttpResponse>> inFlight;
+  const auto started = std::chrono::steady_clock::now();
+  {
+    HttpClient client;
+    inFlight = client.SendAsync(HttpRequest::PostJson(silent.Url(), "{}"), kLongTimeout);
+    std::this_thread::sleep_for(50ms);  // the worker is connected and waiting for the answer
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, kLongTimeout / 2);
+  ASSERT_TRUE(inFlight->IsDone());
+  try {
+    inFlight->await_resume();
+    FAIL() << "the request in flight got an answer";
+  } catch (const HttpError& error) {
+    EXPECT_EQ(error.Kind(), HttpErrorKind::Canceled);
+    EXPECT_THAT(error.what(), HasSubstr("POST " + silent.Url()));
+  }
+}
+
+TEST(HttpClientErrorTest, OnlyGetAndPostAreSent) {
+  HttpRequest request = HttpRequest::Get("http://127.0.0.1/");
+  request.method = "DELETE";
+  EXPECT_THROW(HttpClient().Send(request, 1s), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace platform
