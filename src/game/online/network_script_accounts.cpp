@@ -13,16 +13,12 @@
 namespace game {
 namespace {
 
-constexpr const char* kSuccess = "Success";
-constexpr const char* kUserError = "UserError";
-constexpr const char* kPassError = "PassError";
-constexpr const char* kReadError = "Error";
+using platform::AccountClient;
 
 }  // namespace
 
 void NetworkScript::Restart(engine::TaskHandle& handle, const char* name, engine::Task task) {
   StopTask(handle);
-  handle = {};
   handle = StartTask(name, std::move(task));
 }
 
@@ -67,13 +63,13 @@ engine::Task NetworkScript::OnLoginUser(std::string username, std::string passwo
   platform::AccountOperation login = Accounts().LogIn(username, PasswordText(password));
   while (login.MoveNext()) co_await login.Current();
   const std::string& result = login.Result();
-  if (result == kSuccess) {
+  if (result == AccountClient::kSuccess) {
     engine::Log::Info("Login Success");
     GetData();
-  } else if (result == kUserError) {
+  } else if (result == AccountClient::kUserError) {
     engine::Log::Info("Username not found");
     StartRegister();
-  } else if (result == kPassError) {
+  } else if (result == AccountClient::kPassError) {
     engine::Log::Info("Password incorrect");
   } else {
     engine::Log::Info("Login error unknown reason");
@@ -85,10 +81,10 @@ engine::Task NetworkScript::OnRegisterUser(std::string username, std::string pas
   platform::AccountOperation registration = Accounts().Register(username, PasswordText(password), "");
   while (registration.MoveNext()) co_await registration.Current();
   const std::string& result = registration.Result();
-  if (result == kSuccess) {
+  if (result == AccountClient::kSuccess) {
     engine::Log::Info("Registeration complete, username: " + username);
     StartLogin();
-  } else if (result == kUserError) {
+  } else if (result == AccountClient::kUserError) {
     engine::Log::Info("Username " + username + " Already Taken");
   } else {
     engine::Log::Info("Unknown error at registeration");
@@ -101,7 +97,7 @@ engine::Task NetworkScript::OnGetData() {
     platform::AccountOperation read = Accounts().ReadData(_username, PasswordText(_password));
     while (read.MoveNext()) co_await read.Current();
     const std::string& text = read.Result();
-    if (text == kReadError) {
+    if (text == AccountClient::kReadError) {
       engine::Log::Info("GetData Error: Unknown Error. Please try again later.");
     } else if (const std::optional<std::string> unusable = _data.Overwrite(text)) {
       // A new account's empty text, or whatever else the service holds: the record stays as it is
@@ -119,7 +115,7 @@ engine::Task NetworkScript::OnGetData() {
 engine::Task NetworkScript::OnSetData() {
   platform::AccountOperation write = Accounts().WriteData(_username, PasswordText(_password), _data.GetJson());
   while (write.MoveNext()) co_await write.Current();
-  if (write.Result() == kSuccess) {
+  if (write.Result() == AccountClient::kSuccess) {
     engine::Log::Info("SetData Success: " + _data.GetJson());  // made anew: shows changes since the write began
   } else {
     engine::Log::Info("SetData Error: Unknown Error. Please try again later.");

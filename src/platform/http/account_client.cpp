@@ -12,10 +12,10 @@
 namespace platform {
 namespace {
 
-constexpr const char* kSuccess = "Success";
-constexpr const char* kUserError = "UserError";
-constexpr const char* kPassError = "PassError";
-constexpr const char* kReadError = "Error";
+constexpr const char* kSuccess = AccountClient::kSuccess;
+constexpr const char* kUserError = AccountClient::kUserError;
+constexpr const char* kPassError = AccountClient::kPassError;
+constexpr const char* kReadError = AccountClient::kReadError;
 
 std::string OtherAnswer(const HttpResponse& answer) { return fmt::format("HTTP {}", answer.status); }
 

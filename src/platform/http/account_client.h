@@ -24,6 +24,11 @@ namespace platform {
 // must not be stepped.
 class AccountClient {
  public:
+  static constexpr const char* kSuccess = "Success";
+  static constexpr const char* kUserError = "UserError";
+  static constexpr const char* kPassError = "PassError";
+  static constexpr const char* kReadError = "Error";
+
   // `serverUrl`: the server's plain-HTTP root ("http://127.0.0.1:28080"); `timeout` bounds each
   // phase of every request. Throws HttpError (BadUrl) for an address that is not plain HTTP and
   // std::invalid_argument for a time-out that is not positive.
