@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -18,6 +15,7 @@
 #include "platform/http/http_client.h"
 #include "platform/net/net_fixture.h"
 #include "platform/net/network_view.h"
+#include "support/loopback_socket.h"
 #include "support/test_name.h"
 #include "wire/utf.h"
 
@@ -282,24 +280,10 @@ struct UnreachableCase {
   std::string line;
 };
 
-// A loopback port that was free a moment ago, and nobody listens on.
-uint16_t ClosedPort() {
-  const int socketFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof(address);
-  const bool bound = bind(socketFd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                     getsockname(socketFd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-  close(socketFd);
-  if (!bound) throw std::runtime_error("ClosedPort: no free loopback port");
-  return ntohs(address.sin_port);
-}
-
 class UnreachableServiceTest : public AccountFixture, public ::testing::WithParamInterface<UnreachableCase> {};
 
 TEST_P(UnreachableServiceTest, LogsTheFailureLineAndNothingElse) {
-  Configure("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/");
+  Configure("http://127.0.0.1:" + std::to_string(test_support::LoopbackSocket::ClosedPort()) + "/");
   NetworkScript& script = MakeScript();
   log.Clear();
   (script.*GetParam().start)();
@@ -317,5 +301,44 @@ INSTANTIATE_TEST_SUITE_P(
                       UnreachableCase{"write", &NetworkScript::SetData,
                                       "SetData Error: Unknown Error. Please try again later."}),
     test_support::CaseName());
+
+}  // namespace
+
+namespace {
+
+class SilentServiceTest : public AccountFixture {
+ protected:
+  test_support::LoopbackSocket silent{true};
+};
+
+TEST_F(SilentServiceTest, AServerThatNeverAnswersHoldsUpNoFrame) {
+  Configure(silent.Url(), kPhrase, 500ms);
+  NetworkScript& script = MakeScript();
+  log.Clear();
+  script.StartLogin();
+  Frame();
+  Frame();
+  EXPECT_TRUE(log.Lines().empty()) << "the login's wait was spent inside a frame";
+  ASSERT_TRUE(PumpUntilLine("Login error unknown reason"));
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Login error unknown reason"}));
+}
+
+TEST_F(SilentServiceTest, TheScriptGoesWithItsSceneWithoutWaitingForItsRequests) {
+  constexpr std::chrono::milliseconds kLongTimeout = 60s;
+  Configure(silent.Url(), kPhrase, kLongTimeout);
+  NetworkScript& script = MakeScript();
+  script.StartLogin();
+  script.GetData();
+  script.SetData();
+  Frame();
+  log.Clear();
+  const auto started = std::chrono::steady_clock::now();
+  runtime.Destroy(script.Object());
+  Frame();
+  Frame();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, kLongTimeout / 2);
+  EXPECT_EQ(NetworkScript::Instance(), nullptr);
+  EXPECT_TRUE(log.Lines().empty());
+}
 
 }  // namespace

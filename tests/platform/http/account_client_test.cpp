@@ -1,15 +1,13 @@
 #include "platform/http/account_client.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "support/loopback_socket.h"
 #include "support/server_process.h"
 #include "support/temp_folder.h"
 #include "platform/http/http_error.h"
@@ -97,31 +95,6 @@ TEST(AccountClientStateTest, AWrittenTextIsReadBackAsItIs) {
   EXPECT_EQ(Drive(client.ReadData(kName, kPassword)), text);
 }
 
-// A loopback socket on a free port that listens (the kernel accepts, nobody answers) or not.
-class Loopback {
- public:
-  explicit Loopback(bool listening) : _fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (bind(_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || (listening && listen(_fd, 8) != 0)) {
-      throw std::runtime_error("Loopback: cannot open");
-    }
-    _port = ntohs(address.sin_port);
-  }
-  ~Loopback() { close(_fd); }
-  Loopback(const Loopback&) = delete;
-  Loopback& operator=(const Loopback&) = delete;
-
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
-
- private:
-  int _fd;
-  uint16_t _port = 0;
-};
-
 struct NoAnswerCase {
   std::string name;
   bool listening;
@@ -132,9 +105,10 @@ struct NoAnswerCase {
 class AccountClientNoAnswerTest : public ::testing::TestWithParam<NoAnswerCase> {};
 
 TEST_P(AccountClientNoAnswerTest, NamesWhyOrFailsTheRead) {
-  std::optional<Loopback> socket(std::in_place, GetParam().listening);
-  const std::string url = socket->Url();
-  if (!GetParam().listening) socket.reset();  // nobody on the port
+  const test_support::LoopbackSocket silent(true);
+  const std::string url = GetParam().listening ? silent.Url()
+                                               : "http://127.0.0.1:" +
+                                                     std::to_string(test_support::LoopbackSocket::ClosedPort());
   AccountClient client(url, 300ms);
   EXPECT_EQ(Drive(GetParam().operation(client)), GetParam().result);
 }

@@ -14,6 +14,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/runtime_fixture.h"
 #include "platform/http/http_error.h"
+#include "support/loopback_socket.h"
 #include "support/server_process.h"
 
 namespace platform {
@@ -21,34 +22,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
+using test_support::LoopbackSocket;
 using test_support::ServerProcess;
-
-// A loopback TCP socket on a free port. Listening, the kernel accepts connections for it, but
-// nothing ever reads or answers: a server that hangs.
-class LoopbackSocket {
- public:
-  explicit LoopbackSocket(bool listening) : _fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (bind(_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || (listening && listen(_fd, 8) != 0)) {
-      throw std::runtime_error("LoopbackSocket: cannot open");
-    }
-    _port = ntohs(address.sin_port);
-  }
-  ~LoopbackSocket() { close(_fd); }
-  LoopbackSocket(const LoopbackSocket&) = delete;
-  LoopbackSocket& operator=(const LoopbackSocket&) = delete;
-
-  int Fd() const { return _fd; }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
-
- private:
-  int _fd;
-  uint16_t _port = 0;
-};
 
 HttpError ErrorOf(const std::string& url, std::chrono::milliseconds timeout) {
   try {
