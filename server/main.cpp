@@ -1,6 +1,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +16,7 @@
 #include "server/accounts/account_service.h"
 #include "server/data_folder.h"
 #include "server/http/http_front.h"
+#include "server/http/open_file_limit.h"
 #include "server/stop_signals.h"
 #include "server/storage/account_store.h"
 #include "server/storage/database_url.h"
@@ -24,6 +27,10 @@ const std::map<std::string, engine::LogLevel> kLogLevels = {{"debug", engine::Lo
                                                             {"info", engine::LogLevel::Info},
                                                             {"warning", engine::LogLevel::Warning},
                                                             {"error", engine::LogLevel::Error}};
+
+std::chrono::milliseconds ToMilliseconds(double seconds) {
+  return std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000.0));
+}
 
 struct AccountSettings {
   std::filesystem::path dataFolder;  // empty: the default one
@@ -43,6 +50,7 @@ std::unique_ptr<server::AccountStore> OpenStore(const AccountSettings& settings)
 }
 
 int Serve(const server::HttpFrontOptions& frontOptions, const AccountSettings& accountSettings) {
+  server::RaiseOpenFileLimit();
   server::HttpFront front(frontOptions);
   const server::StopSignals signals([&front](int) { front.Stop(); });
   const std::unique_ptr<server::AccountStore> store = OpenStore(accountSettings);
@@ -65,13 +73,30 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("plunkfield-server ") + wire::kBuildVersion);
   server::HttpFrontOptions frontOptions;
   // No route takes more than an account request.
-  frontOptions.maxBodyBytes = server::AccountLimits::kMaxBodyBytes;
+  frontOptions.serving.limits.maxBodyBytes = server::AccountLimits::kMaxBodyBytes;
   AccountSettings accountSettings;
   std::string logLevel = "info";
   app.add_option("--bind", frontOptions.bind, "Address to listen on")->capture_default_str();
   app.add_option("--port", frontOptions.port, "HTTP port; 0 picks a free one (printed as \"listening HOST:PORT\")")
       ->capture_default_str();
   app.add_flag("--test-clock", frontOptions.testClock, "Serve POST /test/clock to set the server's clock (tests only)");
+  server::HttpLoopSettings& serving = frontOptions.serving;
+  double requestSeconds = std::chrono::duration<double>(serving.limits.requestTimeout).count();
+  double idleSeconds = std::chrono::duration<double>(serving.limits.idleTimeout).count();
+  app.add_option("--http-request-timeout", requestSeconds,
+                 "Seconds a client has to send one whole request (headers and body)")
+      ->check(CLI::Range(0.1, 3600.0))
+      ->capture_default_str();
+  app.add_option("--http-idle-timeout", idleSeconds, "Seconds a connection may wait between requests")
+      ->check(CLI::Range(0.1, 3600.0))
+      ->capture_default_str();
+  app.add_option("--http-max-connections", serving.maxConnections,
+                 "Open connections at most; beyond it the longest idle one is closed")
+      ->check(CLI::Range(1, 1'000'000))
+      ->capture_default_str();
+  app.add_option("--http-workers", serving.workerThreads, "Threads that run request handlers")
+      ->check(CLI::Range(1, 256))
+      ->capture_default_str();
   app.add_option("--log-level", logLevel, "Lowest level logged to stderr; debug shows every request")
       ->check(CLI::IsMember(kLogLevels))
       ->capture_default_str();
@@ -89,6 +114,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.01, 1e9))
       ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
+  serving.limits.requestTimeout = ToMilliseconds(requestSeconds);
+  serving.limits.idleTimeout = ToMilliseconds(idleSeconds);
   engine::Log::SetStderrLevel(kLogLevels.at(logLevel));
   try {
     return Serve(frontOptions, accountSettings);

@@ -28,6 +28,7 @@ AccountService::~AccountService() {
   _stopChanged.notify_all();
   _refusalWriter.join();
   _refusals.FlushAll();
+  _refusals.LogTotals();
 }
 
 void AccountService::AddRoutes(HttpFront& front) {

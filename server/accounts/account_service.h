@@ -36,8 +36,8 @@ struct AccountServiceOptions {
 // HTTP (the routes, bodies and answers are in README.md's "Account service"). Passwords are kept
 // only as Argon2id hashes; requests are limited per address, failed password checks per account,
 // and every refusal is counted and logged by the refusal log. Handlers are thread-safe. A thread
-// of its own writes the refusal log out once a second; it goes, writing out the rest, with the
-// service.
+// of its own writes the refusal log out once a second; it goes, writing out the rest and the
+// totals since the start, with the service.
 class AccountService {
  public:
   AccountService(AccountStore& store, AccountServiceOptions options);
@@ -46,8 +46,6 @@ class AccountService {
   AccountService& operator=(const AccountService&) = delete;
 
   void AddRoutes(HttpFront& front);
-
-  const RefusalLog& Refusals() const { return _refusals; }
 
  private:
   using Clock = std::chrono::steady_clock;

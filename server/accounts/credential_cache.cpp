@@ -32,12 +32,6 @@ void CredentialCache::Add(std::string_view name, std::string_view password, std:
   }
 }
 
-void CredentialCache::Clear() {
-  const std::lock_guard lock(_mutex);
-  _entries.clear();
-  _oldestFirst.clear();
-}
-
 CredentialCache::Digest CredentialCache::DigestOf(std::string_view name, std::string_view password,
                                                   std::string_view storedHash) const {
   crypto_generichash_state state;

@@ -13,7 +13,8 @@ namespace server {
 // repeated requests (its read loop sends the password every few seconds) skip it. Only a keyed
 // hash of each pair is kept, under a key made afresh by each process, so the cache holds nothing a
 // memory dump could turn back into a password. The stored hash is part of the entry: a pair checked
-// against an older hash no longer matches once the account's hash changes. Holds at most
+// against an older hash no longer matches once the account's hash changes, so a password change
+// needs no clearing. Holds at most
 // `capacity` entries, dropping the oldest first. Thread-safe.
 class CredentialCache {
  public:
@@ -22,7 +23,6 @@ class CredentialCache {
   bool Contains(std::string_view name, std::string_view password, std::string_view storedHash) const;
   // Only for a pair that has just passed the check.
   void Add(std::string_view name, std::string_view password, std::string_view storedHash);
-  void Clear();
 
  private:
   using Digest = std::array<unsigned char, 32>;

@@ -49,9 +49,15 @@ void RefusalLog::FlushAll() {
   _windows.clear();
 }
 
-uint64_t RefusalLog::Total(RefusalKind kind) const {
+void RefusalLog::LogTotals() const {
   const std::lock_guard lock(_mutex);
-  return _totals[static_cast<size_t>(kind)];
+  std::string totals;
+  for (size_t index = 0; index < kRefusalKindCount; ++index) {
+    if (_totals[index] == 0) continue;
+    totals += fmt::format("{}{}: {}", totals.empty() ? "" : ", ", RefusalKindName(static_cast<RefusalKind>(index)),
+                          _totals[index]);
+  }
+  if (!totals.empty()) engine::Log::Info("account requests refused since the start: " + totals);
 }
 
 void RefusalLog::LogWindow(const std::string& peer, const Window& window) const {

@@ -41,7 +41,8 @@ class RefusalLog {
   // Logs and forgets every peer, at shut-down.
   void FlushAll();
 
-  uint64_t Total(RefusalKind kind) const;
+  // One line of every kind's total so far, when anything was refused.
+  void LogTotals() const;
 
  private:
   struct Window {

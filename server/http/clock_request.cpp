@@ -22,7 +22,8 @@ nlohmann::json ParseObject(std::string_view body) {
   try {
     json = nlohmann::json::parse(body);
   } catch (const nlohmann::json::parse_error& error) {
-    throw BadRequest(fmt::format("the body is not JSON: {}", error.what()));
+    // The library's own message quotes the bytes it choked on, which may not be UTF-8.
+    throw BadRequest(fmt::format("the body is not JSON (at byte {})", error.byte));
   }
   if (!json.is_object() || json.size() != 1 || !(json.contains(kOffsetKey) || json.contains(kUnixKey))) {
     throw BadRequest(fmt::format("the body must be an object with exactly one of \"{}\" and \"{}\"", kOffsetKey,

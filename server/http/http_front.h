@@ -1,40 +1,37 @@
 #pragma once
 
-#include <atomic>
-#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "server/http/http_event_loop.h"
 #include "server/http/http_handler.h"
+#include "server/http/http_router.h"
+#include "server/http/listening_socket.h"
 #include "server/http/server_clock.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace server {
 
 struct HttpFrontOptions {
   static constexpr uint16_t kDefaultPort = 28080;
 
-  std::string bind = "127.0.0.1";
-  uint16_t port = kDefaultPort;  // 0: a free port chosen by the system
-  bool testClock = false;        // serve POST /test/clock (never in production)
-  size_t maxBodyBytes = 64 * 1024;
+  std::string bind = "127.0.0.1";  // a numeric IPv4 or IPv6 address
+  uint16_t port = kDefaultPort;    // 0: a free port chosen by the system
+  bool testClock = false;          // serve POST /test/clock (never in production)
+  HttpLoopSettings serving{};      // limits, deadlines, connections and workers
 };
 
 // The HTTP front of plunkfield-server:
 //   GET /             200, empty body: the time server (read its "Date" header)
 //   GET /health       200, {"status":"ok","version":"..."}
 //   POST /test/clock  only with options.testClock: sets the clock (see ApplyClockRequest)
-// Every response carries a "Date" header from Clock(). An unknown path answers 404, a known path
-// with another method 405 (with "Allow"), a body over options.maxBodyBytes 413, a body a route
-// cannot use 400; error bodies are {"error": "..."}. Each request is logged at debug level.
+// and the routes server modules add. Every response carries a "Date" header from Clock(). An
+// unknown path answers 404, a known path with another method 405 (with "Allow"), a request over a
+// limit 413/414/431, a chunked body 411, a malformed request 400, a full worker queue 503; error
+// bodies are {"error": "..."} and never quote the request. Each request is logged at debug level.
 //
 // Construction and Bind start no thread (so signals can be blocked before the first one). Run
 // serves on the calling thread until Stop, which any thread may call, at any time, more than once:
@@ -46,8 +43,8 @@ class HttpFront {
   HttpFront(const HttpFront&) = delete;
   HttpFront& operator=(const HttpFront&) = delete;
 
-  // Serves `handler` for `method` ("GET" also answers HEAD, without the body) on `path`. Call
-  // before Bind. Throws std::logic_error for a path already served with that method.
+  // Serves `handler` for `method` ("GET" or "POST"; GET also answers HEAD, without the body) on
+  // `path`. Call before Bind. Throws std::logic_error after Bind or for a route served twice.
   void AddRoute(std::string method, std::string path, HttpHandler handler);
 
   // Opens the listening socket; returns the port, the chosen one for port 0. Throws
@@ -65,17 +62,15 @@ class HttpFront {
 
  private:
   void AddBuiltInRoutes();
-  void AddChecks();
 
   HttpFrontOptions _options;
   ServerClock _clock;
-  std::unique_ptr<httplib::Server> _server;
-  std::map<std::string, std::vector<std::string>> _allowedMethods;  // by path; fixed once built
+  HttpRouter _router;
+  std::optional<ListeningSocket> _listening;
   uint16_t _port = 0;
   std::mutex _stateMutex;
   bool _stopRequested = false;
-  bool _serving = false;
-  std::atomic<bool> _serveReturned{false};
+  std::unique_ptr<HttpEventLoop> _loop;  // while Run serves
   std::thread _thread;
 };
 

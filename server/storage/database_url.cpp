@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <regex>
+#include <utility>
 
 #include "server/storage/storage_error.h"
 
@@ -67,6 +68,8 @@ DatabaseUrl::DatabaseUrl(std::string text) : _text(std::move(text)), _redacted(R
       _password = option->val;
     }
   }
+  // libpq may read a password where the text alone does not show one (a raw '?' in it).
+  _redacted = Scrub(_redacted);
 }
 
 std::string DatabaseUrl::Scrub(std::string message) const {

@@ -32,6 +32,11 @@ bool GroupCommitQueue::Submit(AccountWrite write) {
   return result.get();
 }
 
+std::size_t GroupCommitQueue::WaitingCount() {
+  const std::lock_guard lock(_mutex);
+  return _waiting.size();
+}
+
 std::vector<GroupCommitQueue::Waiting> GroupCommitQueue::TakeGroup() {
   std::unique_lock lock(_mutex);
   _arrived.wait(lock, [this] { return _stopping || !_waiting.empty(); });

@@ -23,8 +23,11 @@ class GroupCommitQueue {
   // order, or throws. Runs on the writer thread only.
   using CommitGroup = std::function<std::vector<bool>(const std::vector<AccountWrite>&)>;
 
+  // Enough to answer every worker of a busy front in one commit.
+  static constexpr std::size_t kDefaultGroupLimit = 256;
+
   // At most `groupLimit` writes per transaction and twice that waiting; a caller beyond waits for room.
-  GroupCommitQueue(CommitGroup commit, std::size_t groupLimit);
+  explicit GroupCommitQueue(CommitGroup commit, std::size_t groupLimit = kDefaultGroupLimit);
   // Commits what is still waiting, then stops the writer thread.
   ~GroupCommitQueue();
   GroupCommitQueue(const GroupCommitQueue&) = delete;
@@ -32,6 +35,8 @@ class GroupCommitQueue {
 
   // Blocks until the write's group committed; its result, or the commit's exception.
   bool Submit(AccountWrite write);
+  // Writes waiting for the next group (the queue's depth, for operators).
+  std::size_t WaitingCount();
 
  private:
   struct Waiting {

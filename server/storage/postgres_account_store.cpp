@@ -22,7 +22,8 @@ const std::string kWriteData = "write_account_data";
 PostgresAccountStore::PostgresAccountStore(const std::string& url)
     : _url(url),
       _connections([this] { return OpenConnection(); }, kConnections, kConnectionWait,
-                   "connection to the accounts database " + _url.Redacted()) {
+                   "connection to the accounts database " + _url.Redacted()),
+      _queue([this](const std::vector<AccountWrite>& writes) { return CommitGroup(writes); }) {
   // On a connection of its own: the pool's statements compile only against the migrated schema.
   PostgresConnection migrating(_url);
   MigratePostgresSchema(migrating);
@@ -41,11 +42,22 @@ std::unique_ptr<PostgresConnection> PostgresAccountStore::OpenConnection() const
   return connection;
 }
 
-PostgresResult PostgresAccountStore::Run(const std::string& statement,
-                                         std::initializer_list<std::string_view> parameters, std::string_view doing) {
+bool PostgresAccountStore::Create(const std::string& name, const std::string& passwordHash, const std::string& data) {
+  return _queue.Submit(AccountWrite{AccountWrite::Kind::Create, name, passwordHash, data});
+}
+
+bool PostgresAccountStore::WriteData(const std::string& name, const std::string& data) {
+  return _queue.Submit(AccountWrite{AccountWrite::Kind::WriteData, name, {}, data});
+}
+
+std::optional<StoredAccount> PostgresAccountStore::Find(const std::string& name) {
   auto connection = _connections.Acquire();
   try {
-    return connection->RunPrepared(statement, parameters, doing);
+    const PostgresResult found = connection->RunPrepared(kFind, {name}, "cannot read an account from");
+    if (found.Rows() == 0) {
+      return std::nullopt;
+    }
+    return StoredAccount{found.Bytes(0, 0), found.Bytes(0, 1)};
   } catch (const StorageError&) {
     if (connection->Broken()) {
       connection.MarkBroken();
@@ -54,20 +66,31 @@ PostgresResult PostgresAccountStore::Run(const std::string& statement,
   }
 }
 
-bool PostgresAccountStore::Create(const std::string& name, const std::string& passwordHash, const std::string& data) {
-  return Run(kCreate, {name, passwordHash, data}, "cannot add an account to").AffectedRows() == "1";
-}
-
-std::optional<StoredAccount> PostgresAccountStore::Find(const std::string& name) {
-  const PostgresResult found = Run(kFind, {name}, "cannot read an account from");
-  if (found.Rows() == 0) {
-    return std::nullopt;
+std::vector<bool> PostgresAccountStore::CommitGroup(const std::vector<AccountWrite>& writes) {
+  std::vector<PostgresConnection::PreparedCall> calls;
+  calls.reserve(writes.size());
+  for (const AccountWrite& write : writes) {
+    if (write.kind == AccountWrite::Kind::Create) {
+      calls.push_back({kCreate, {write.name, write.passwordHash, write.data}});
+    } else {
+      calls.push_back({kWriteData, {write.name, write.data}});
+    }
   }
-  return StoredAccount{found.Bytes(0, 0), found.Bytes(0, 1)};
-}
-
-bool PostgresAccountStore::WriteData(const std::string& name, const std::string& data) {
-  return Run(kWriteData, {name, data}, "cannot write an account's data to").AffectedRows() == "1";
+  auto connection = _connections.Acquire();
+  try {
+    const std::vector<PostgresResult> changed = connection->RunInOneTransaction(calls, "cannot write accounts to");
+    std::vector<bool> results;
+    results.reserve(changed.size());
+    for (const PostgresResult& result : changed) {
+      results.push_back(result.AffectedRows() == "1");
+    }
+    return results;
+  } catch (const StorageError&) {
+    if (connection->Broken()) {
+      connection.MarkBroken();
+    }
+    throw;
+  }
 }
 
 }  // namespace server

@@ -1,7 +1,9 @@
 #include "server/storage/postgres_connection.h"
 
+#include <utility>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "server/storage/storage_error.h"
 
 namespace server {
@@ -9,7 +11,8 @@ namespace server {
 namespace {
 
 struct BinaryParameters {
-  explicit BinaryParameters(std::initializer_list<std::string_view> parameters) {
+  template <class Texts>
+  explicit BinaryParameters(const Texts& parameters) {
     for (const std::string_view parameter : parameters) {
       values.push_back(parameter.data() != nullptr ? parameter.data() : "");
       lengths.push_back(static_cast<int>(parameter.size()));
@@ -31,6 +34,16 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
+// The server's notices (such as "already exists, skipping" at every start) are chatter; its
+// warnings go to the log, without the password should one be quoted.
+void LogWarnings(void* url, const PGresult* message) {
+  const char* severity = PQresultErrorField(message, PG_DIAG_SEVERITY_NONLOCALIZED);
+  if (severity != nullptr && std::string_view(severity) == "WARNING") {
+    engine::Log::Warning("accounts database: " +
+                         static_cast<const DatabaseUrl*>(url)->Scrub(Trimmed(PQresultErrorMessage(message))));
+  }
+}
+
 }  // namespace
 
 PostgresConnection::PostgresConnection(const DatabaseUrl& url) : _url(url) {
@@ -47,6 +60,7 @@ PostgresConnection::PostgresConnection(const DatabaseUrl& url) : _url(url) {
     _connection = nullptr;
     Fail("cannot connect to", cause);
   }
+  PQsetNoticeReceiver(_connection, LogWarnings, const_cast<DatabaseUrl*>(&_url));
 }
 
 PostgresConnection::~PostgresConnection() { PQfinish(_connection); }
@@ -70,6 +84,52 @@ PostgresResult PostgresConnection::Run(const std::string& sql, std::initializer_
   return Checked(PQexecParams(_connection, sql.c_str(), binary.Count(), nullptr, binary.values.data(),
                               binary.lengths.data(), binary.formats.data(), kBinaryResults),
                  doing);
+}
+
+std::vector<PostgresResult> PostgresConnection::RunInOneTransaction(const std::vector<PreparedCall>& calls,
+                                                                    std::string_view doing) {
+  if (PQenterPipelineMode(_connection) != 1) {
+    Fail(doing, PQerrorMessage(_connection));
+  }
+  bool sent = true;
+  for (const PreparedCall& call : calls) {
+    const BinaryParameters binary(call.parameters);
+    sent = sent && PQsendQueryPrepared(_connection, call.statement.c_str(), binary.Count(), binary.values.data(),
+                                       binary.lengths.data(), binary.formats.data(), kBinaryResults) == 1;
+  }
+  // The sync point ends the implicit transaction: the server commits there, before it answers.
+  sent = sent && PQpipelineSync(_connection) == 1;
+  std::string error = sent ? "" : PQerrorMessage(_connection);
+  std::vector<PostgresResult> results;
+  // Each call's results end with an empty one; two in a row mean the link went down mid-way.
+  bool afterEnd = false;
+  while (sent) {
+    PostgresResult result(PQgetResult(_connection));
+    if (result.Empty()) {
+      if (afterEnd || Broken()) {
+        error = error.empty() ? PQerrorMessage(_connection) : error;
+        break;
+      }
+      afterEnd = true;
+      continue;
+    }
+    afterEnd = false;
+    const ExecStatusType status = result.Status();
+    if (status == PGRES_PIPELINE_SYNC) {
+      break;
+    }
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && error.empty()) {
+      error = status == PGRES_PIPELINE_ABORTED ? "the transaction was aborted" : result.ErrorMessage();
+    }
+    results.push_back(std::move(result));
+  }
+  // Results left unread (a send that failed half-way) keep the connection in the pipeline, where the
+  // other calls cannot run: it is not used again.
+  _stuckInPipeline = PQexitPipelineMode(_connection) != 1;
+  if (!error.empty() || results.size() != calls.size()) {
+    Fail(doing, error.empty() ? PQerrorMessage(_connection) : error);
+  }
+  return results;
 }
 
 PostgresResult PostgresConnection::Checked(PGresult* result, std::string_view doing) const {

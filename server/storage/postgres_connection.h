@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/storage/database_url.h"
 #include "server/storage/postgres_result.h"
@@ -27,8 +28,17 @@ class PostgresConnection {
                              std::string_view doing);
   PostgresResult Run(const std::string& sql, std::initializer_list<std::string_view> parameters,
                      std::string_view doing);
+
+  struct PreparedCall {
+    const std::string& statement;
+    std::vector<std::string_view> parameters;
+  };
+  // Sends every call at once and reads their results in order: one round trip, and one implicit
+  // transaction that commits when the server reaches the end (or rolls back whole on an error).
+  // The calls must be small (a few hundred of a few KB): they are written before any result is read.
+  std::vector<PostgresResult> RunInOneTransaction(const std::vector<PreparedCall>& calls, std::string_view doing);
   // True once the link to the server is lost; such a connection is not used again.
-  bool Broken() const { return PQstatus(_connection) != CONNECTION_OK; }
+  bool Broken() const { return _stuckInPipeline || PQstatus(_connection) != CONNECTION_OK; }
 
  private:
   PostgresResult Checked(PGresult* result, std::string_view doing) const;
@@ -36,6 +46,7 @@ class PostgresConnection {
 
   const DatabaseUrl& _url;
   PGconn* _connection = nullptr;
+  bool _stuckInPipeline = false;
 };
 
 }  // namespace server

@@ -17,6 +17,10 @@ class PostgresResult {
   PostgresResult& operator=(const PostgresResult&) = delete;
   PostgresResult& operator=(PostgresResult&&) = delete;
 
+  // No result: PQgetResult's mark for the end of one statement's results.
+  bool Empty() const { return _result == nullptr; }
+  ExecStatusType Status() const { return PQresultStatus(_result); }
+  std::string ErrorMessage() const { return PQresultErrorMessage(_result); }
   int Rows() const { return PQntuples(_result); }
   std::string Bytes(int row, int column) const {
     return std::string(PQgetvalue(_result, row, column), static_cast<std::size_t>(PQgetlength(_result, row, column)));

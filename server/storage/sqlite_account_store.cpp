@@ -10,8 +10,6 @@ namespace {
 
 constexpr std::size_t kReaders = 8;
 constexpr std::chrono::milliseconds kReaderWait{5000};
-// Enough to answer every worker of a busy front in one flush.
-constexpr std::size_t kGroupLimit = 256;
 
 constexpr std::string_view kReading = "cannot read the account store";
 constexpr std::string_view kWriting = "cannot write the account store";
@@ -39,7 +37,7 @@ SqliteAccountStore::SqliteAccountStore(const std::filesystem::path& file)
     : _writer(std::make_unique<Writer>(file)),
       _readers([file] { return std::make_unique<Reader>(file); }, kReaders, kReaderWait,
                "reading connection to " + file.string()),
-      _queue([this](const std::vector<AccountWrite>& writes) { return CommitGroup(writes); }, kGroupLimit) {}
+      _queue([this](const std::vector<AccountWrite>& writes) { return CommitGroup(writes); }) {}
 
 bool SqliteAccountStore::Create(const std::string& name, const std::string& passwordHash, const std::string& data) {
   return _queue.Submit(AccountWrite{AccountWrite::Kind::Create, name, passwordHash, data});

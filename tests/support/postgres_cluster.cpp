@@ -105,9 +105,7 @@ PostgresCluster::PostgresCluster() {
     // The superuser is trusted on the socket; any other role is asked for its password.
     std::ofstream(_folder / "data" / "pg_hba.conf", std::ios::trunc)
         << "local all " << kSuperuser << " trust\nlocal all all scram-sha-256\n";
-    RunTool("pg_ctl", {"-D", (_folder / "data").string(), "-l", (_folder / "server.log").string(), "-w", "-o",
-                       "-k " + _folder.string() + " -c listen_addresses='' -c fsync=on", "start"});
-    _started = true;
+    Start();
   } catch (...) {
     std::error_code ignored;
     fs::remove_all(_folder, ignored);
@@ -118,13 +116,24 @@ PostgresCluster::PostgresCluster() {
 PostgresCluster::~PostgresCluster() {
   if (_started) {
     try {
-      RunTool("pg_ctl", {"-D", (_folder / "data").string(), "-m", "immediate", "stop"});
+      Stop();
     } catch (const std::exception&) {
       // The folder goes below all the same; a server left running has lost its files and exits.
     }
   }
   std::error_code ignored;
   fs::remove_all(_folder, ignored);
+}
+
+void PostgresCluster::Stop() {
+  RunTool("pg_ctl", {"-D", (_folder / "data").string(), "-m", "immediate", "-w", "stop"});
+  _started = false;
+}
+
+void PostgresCluster::Start() {
+  RunTool("pg_ctl", {"-D", (_folder / "data").string(), "-l", (_folder / "server.log").string(), "-w", "-o",
+                     "-k " + _folder.string() + " -c listen_addresses='' -c fsync=on", "start"});
+  _started = true;
 }
 
 std::string PostgresCluster::Url(const std::string& database) const {
@@ -149,6 +158,8 @@ void PostgresCluster::RunSql(const std::string& database, const std::string& sql
   if (PQstatus(connection.get()) != CONNECTION_OK) {
     throw std::runtime_error("cannot connect to the test cluster: " + std::string(PQerrorMessage(connection.get())));
   }
+  // A test's set-up statements need not tell stderr what already exists.
+  PQsetNoticeProcessor(connection.get(), [](void*, const char*) {}, nullptr);
   const std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(connection.get(), sql.c_str()), PQclear);
   const ExecStatusType status = PQresultStatus(result.get());
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {

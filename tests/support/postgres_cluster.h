@@ -25,6 +25,11 @@ class PostgresCluster {
   PostgresCluster(const PostgresCluster&) = delete;
   PostgresCluster& operator=(const PostgresCluster&) = delete;
 
+  // Stops the server at once, as a crash would (no shutdown checkpoint), and starts it again (it
+  // recovers from its log). Throws std::runtime_error.
+  void Stop();
+  void Start();
+
   // postgresql://plunkfield@/DATABASE?host=SOCKETFOLDER
   std::string Url(const std::string& database = "postgres") const;
   // A new, empty database owned by the superuser; its name.

@@ -31,6 +31,7 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   uint16_t Port() const { return _port; }
+  pid_t Pid() const { return _pid; }  // -1 once stopped
   std::string Url(std::string_view path = "/") const;
 
   // Sends `signal` and waits up to `limit` for the exit. The wait status, or nothing when the

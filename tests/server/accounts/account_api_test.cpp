@@ -247,5 +247,15 @@ TEST(AccountAddressLimitTest, RefusesAnAddressBeyondItsRateWithRetryAfterAndLogs
                                                               << log;
 }
 
+TEST(AccountDataFolderTest, WithoutADataDirTheAccountsGoUnderTheXdgDataFolder) {
+  if (const auto missing = BackEndMissing(BackEnd::Sqlite)) GTEST_SKIP() << *missing;
+  test_support::TempFolder folder("xdg");
+  setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
+  test_support::ServerProcess server(std::vector<std::string>{});
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(PostTo(server.Port(), "/v1/accounts/register", WithData("ann", kAnnPassword, "").dump()).status, 201);
+  EXPECT_TRUE(std::filesystem::exists(folder / "plunkfield-server" / "accounts.sqlite"));
+}
+
 }  // namespace
 }  // namespace account_test

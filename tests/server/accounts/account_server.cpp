@@ -10,15 +10,11 @@
 #include "support/postgres_cluster.h"
 
 namespace account_test {
-namespace {
 
-// One cluster for the whole test program, started when a test first needs it.
 test_support::PostgresCluster& SharedCluster() {
   static test_support::PostgresCluster cluster;
   return cluster;
 }
-
-}  // namespace
 
 const char* BackEndName(BackEnd backEnd) { return backEnd == BackEnd::Sqlite ? "SQLite" : "PostgreSQL"; }
 

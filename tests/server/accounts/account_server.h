@@ -11,6 +11,10 @@
 #include "support/server_process.h"
 #include "support/temp_folder.h"
 
+namespace test_support {
+class PostgresCluster;
+}
+
 namespace account_test {
 
 enum class BackEnd { Sqlite, Postgres };
@@ -53,6 +57,9 @@ class AccountServer {
   std::vector<std::string> _arguments;
   std::unique_ptr<test_support::ServerProcess> _process;
 };
+
+// One throwaway cluster for the whole test program, started when a test first needs it.
+test_support::PostgresCluster& SharedCluster();
 
 // The answer of POST `path` on a loopback server at `port`.
 Answer PostTo(uint16_t port, const std::string& path, const std::string& body);

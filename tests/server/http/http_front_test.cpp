@@ -29,7 +29,7 @@ const std::regex kImfFixdate(
 class HttpFrontTest : public ::testing::Test {
  protected:
   void StartFront(bool testClock, const std::function<void(HttpFront&)>& addRoutes = {}) {
-    front.emplace(HttpFrontOptions{.bind = "127.0.0.1", .port = 0, .testClock = testClock, .maxBodyBytes = 1024});
+    front.emplace(HttpFrontOptions{.bind = "127.0.0.1", .port = 0, .testClock = testClock, .serving = {.limits = {.maxBodyBytes = 1024}}});
     if (addRoutes) addRoutes(*front);
     port = front->Start();
   }

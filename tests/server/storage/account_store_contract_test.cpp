@@ -87,6 +87,17 @@ TEST_P(AccountStoreContract, ReopenedStoreKeepsEveryAnsweredWrite) {
   EXPECT_FALSE(reopened->Create("ada", "hash-c", "c0"));
 }
 
+TEST_P(AccountStoreContract, RefusedWriteIsAStorageErrorAndTheStoreKeepsWorking) {
+  const auto store = Location().Open();
+  ASSERT_TRUE(store->Create("ada", "hash-a", "a0"));
+  Location().RunRaw(Location().RefuseData("poison"));
+  EXPECT_THROW(store->WriteData("ada", "poison"), server::StorageError);
+  ExpectAccount(*store, "ada", "hash-a", "a0");
+  EXPECT_TRUE(store->WriteData("ada", "a1"));
+  EXPECT_TRUE(store->Create("bob", "hash-b", "b0"));
+  ExpectAccount(*store, "ada", "hash-a", "a1");
+}
+
 // Many threads at once, so writes share groups: every answered write is there afterwards, and each
 // caller got its own write's result although its neighbours in the group were refused.
 TEST_P(AccountStoreContract, ConcurrentCallersEachGetTheirOwnResult) {

@@ -31,6 +31,10 @@ class PostgresLocation final : public StoreLocation {
            "INSERT INTO accounts VALUES ('old'::bytea, 'hash-o'::bytea, 'o0'::bytea)";
   }
 
+  std::string RefuseData(const std::string& text) const override {
+    return "ALTER TABLE accounts ADD CONSTRAINT refuse_data CHECK (data <> '" + text + "'::bytea)";
+  }
+
   std::string MarkSchemaVersion(int version) const override {
     return "CREATE TABLE IF NOT EXISTS schema_migrations"
            " (version INTEGER PRIMARY KEY, applied_at TIMESTAMPTZ NOT NULL DEFAULT now());"

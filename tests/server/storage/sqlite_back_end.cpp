@@ -37,6 +37,11 @@ class SqliteLocation final : public StoreLocation {
            "INSERT INTO accounts VALUES (CAST('old' AS BLOB), CAST('hash-o' AS BLOB), CAST('o0' AS BLOB))";
   }
 
+  std::string RefuseData(const std::string& text) const override {
+    return "CREATE TRIGGER refuse_data BEFORE UPDATE ON accounts WHEN NEW.data = CAST('" + text +
+           "' AS BLOB) BEGIN SELECT RAISE(ABORT, 'refused'); END";
+  }
+
   std::string MarkSchemaVersion(int version) const override {
     return "PRAGMA user_version=" + std::to_string(version);
   }

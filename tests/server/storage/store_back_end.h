@@ -20,6 +20,9 @@ class StoreLocation {
   // The statements the first server version's schema took, and the account "old" (hash "hash-o",
   // data "o0") in it; the schema version left unmarked.
   virtual std::string FirstVersionWithOneAccount() const = 0;
+  // The statements that make the database refuse any write of the data text `text` (plain ASCII),
+  // as a full disk would refuse all of them.
+  virtual std::string RefuseData(const std::string& text) const = 0;
   // The statements that mark the location's schema as being at `version`.
   virtual std::string MarkSchemaVersion(int version) const = 0;
 };

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "server/http/file_descriptor.h"
+#include "server/http/http_connection.h"
+#include "server/http/http_limits.h"
+#include "server/http/http_router.h"
+#include "server/http/server_clock.h"
+#include "server/http/worker_pool.h"
+
+namespace server {
+
+struct HttpLoopSettings {
+  HttpLimits limits{};
+  size_t maxConnections = 10'000;  // beyond it the oldest idle connection is closed for a new one
+  // Handlers may block on storage (a durable write waits for its group's commit), so there are
+  // enough workers for every connection of a busy client pool to have a request in hand.
+  size_t workerThreads = 64;
+  size_t maxQueuedRequests = 1024;  // requests waiting for a worker; beyond it 503
+};
+
+// One thread's epoll loop over the listening socket and every connection: it accepts, reads,
+// parses, writes and enforces deadlines itself, and hands whole requests to a worker pool whose
+// answers come back through an eventfd. No client can hold a thread: a slow one only holds its
+// own connection until its deadline.
+class HttpEventLoop {
+ public:
+  HttpEventLoop(int listeningSocket, const HttpRouter& router, const ServerClock& clock, HttpLoopSettings settings);
+  ~HttpEventLoop();
+  HttpEventLoop(const HttpEventLoop&) = delete;
+  HttpEventLoop& operator=(const HttpEventLoop&) = delete;
+
+  // Serves until Stop; starts the workers and joins them before returning. Throws
+  // std::runtime_error when epoll fails.
+  void Run();
+  // From any thread.
+  void Stop();
+
+ private:
+  struct Entry {
+    std::unique_ptr<HttpConnection> connection;
+    // Edge-triggered epoll tells of new bytes once: this remembers an edge not yet acted on (bytes
+    // that came while a handler ran, or were left when the buffer filled).
+    bool mayRead = true;
+  };
+  struct Completion {
+    uint64_t id = 0;
+    std::string bytes;
+    bool keepAlive = true;
+  };
+
+  void Watch(int fd, uint64_t id, uint32_t events);
+  void Wake();
+  void AcceptAll(HttpConnection::Clock::time_point now);
+  bool MakeRoom();
+  void OnEvent(uint64_t id, uint32_t events, HttpConnection::Clock::time_point now);
+  void Advance(uint64_t id, Entry& entry, HttpConnection::Clock::time_point now);
+  // The worker's part of a request: the handler, the answer's bytes, and the way back.
+  std::function<void()> MakeJob(uint64_t id, HttpConnection::Ready ready);
+  void Answer(HttpConnection& connection, const HttpResponse& response, bool keepAlive,
+              HttpConnection::Clock::time_point now);
+  void DeliverCompletions(HttpConnection::Clock::time_point now);
+  void CloseExpired(HttpConnection::Clock::time_point now);
+  void Close(uint64_t id);
+  // Reads what the socket holds; false when the connection is closed for it.
+  bool ReadInto(uint64_t id, Entry& entry, HttpConnection::Clock::time_point now);
+
+  const int _listeningSocket;
+  const HttpRouter& _router;
+  const ServerClock& _clock;
+  const HttpLoopSettings _settings;
+  FileDescriptor _epoll;
+  FileDescriptor _wakeup;  // eventfd: a Stop or a worker's answer
+  std::atomic<bool> _stopping{false};
+  bool _acceptPaused = false;  // out of file descriptors with none idle to close
+  uint64_t _nextId;
+  std::unordered_map<uint64_t, Entry> _connections;
+  std::mutex _completionsMutex;
+  std::vector<Completion> _completions;
+  std::unique_ptr<WorkerPool> _workers;
+};
+
+}  // namespace server

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace server {
+
+// What one client may ask of the front. Each limit is checked as the bytes arrive, so a request
+// over one is refused before the rest of it is read.
+struct HttpLimits {
+  size_t maxRequestLineBytes = 8 * 1024;
+  size_t maxHeaderBytes = 16 * 1024;  // all header lines together
+  size_t maxHeaderCount = 64;
+  size_t maxBodyBytes = 64 * 1024;
+  // From a request's first byte to its last: slow senders cannot hold a connection longer.
+  std::chrono::milliseconds requestTimeout{10'000};
+  // A kept-alive (or fresh) connection with no request under way is closed after this long.
+  std::chrono::milliseconds idleTimeout{30'000};
+  // How long a connection ending after a refusal waits for the peer to stop sending.
+  std::chrono::milliseconds closeLinger{2'000};
+};
+
+}  // namespace server
