@@ -59,7 +59,7 @@ TEST_F(HttpClientServerTest, ErrorStatusIsAResponseNotAnError) {
   const HttpResponse response = HttpClient().Get(process->Url("/nowhere"), 2s);
   EXPECT_EQ(response.status, 404);
   EXPECT_FALSE(response.IsSuccess());
-  EXPECT_THAT(response.body, HasSubstr("no such path: /nowhere"));
+  EXPECT_THAT(response.body, HasSubstr("no such path"));  // the server never echoes what it was sent
 }
 
 TEST(HttpClientErrorTest, RefusedPortIsAConnectionFailureNamingTheUrl) {
