@@ -49,8 +49,9 @@ AccountSettings AccountSettingsFrom(const engine::Settings& settings) {
   }
   const double seconds = settings.GetDouble(AccountSettings::kTimeoutKey);
   if (!(seconds > 0 && seconds <= kMaxTimeoutSeconds)) {
-    throw Refused(AccountSettings::kTimeoutKey,
-                  fmt::format("the time-out must be above 0 and at most {} seconds, not {}", kMaxTimeoutSeconds, seconds));
+    throw Refused(
+        AccountSettings::kTimeoutKey,
+        fmt::format("the time-out must be above 0 and at most {} seconds, not {}", kMaxTimeoutSeconds, seconds));
   }
   checked.timeout = std::max(std::chrono::milliseconds(1), std::chrono::milliseconds(std::llround(seconds * 1000)));
   checked.username = settings.GetString(AccountSettings::kUsernameKey);

@@ -33,7 +33,8 @@ std::optional<std::string> LoginAcc::Overwrite(std::string_view json) {
     if (found != parsed.end() && !IsInt32(*found)) return fmt::format("\"{}\" is not a 32-bit integer", member);
   }
   for (auto [member, field] : {std::pair{kRoomCount, &roomCount}, std::pair{kPlayerCount, &playerCount}}) {
-    if (const auto found = parsed.find(member); found != parsed.end()) *field = static_cast<int32_t>(found->get<int64_t>());
+    const auto found = parsed.find(member);
+    if (found != parsed.end()) *field = static_cast<int32_t>(found->get<int64_t>());
   }
   return std::nullopt;
 }

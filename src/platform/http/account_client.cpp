@@ -63,7 +63,9 @@ std::string ReadAnswer(const HttpResponse& answer) {
 
 // Names and passwords that are not UTF-8 are refused by the settings; replacing keeps a stray
 // byte from throwing here all the same.
-std::string Body(const nlohmann::json& fields) { return fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string Body(const nlohmann::json& fields) {
+  return fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 std::string TrimmedRoot(std::string url) {
   HttpUrl::Parse(url);

@@ -127,7 +127,8 @@ class NetworkScriptAccountTest : public AccountFixture, public ::testing::WithPa
     return {{"status", answer.status}, {"body", nlohmann::json::parse(answer.body, nullptr, false)}};
   }
   void RegisterAccount(const std::string& data) const {
-    const nlohmann::json answer = Call("register", {{"name", kName}, {"password", PasswordText(kPhrase)}, {"data", data}});
+    const nlohmann::json answer =
+        Call("register", {{"name", kName}, {"password", PasswordText(kPhrase)}, {"data", data}});
     ASSERT_EQ(answer["status"], 201) << answer.dump();
   }
   std::string StoredData() const {
