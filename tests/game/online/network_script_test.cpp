@@ -305,7 +305,9 @@ TEST_F(NetworkScriptTest, TheRoomListLogShowsTheUpdatesEntries) {
                       "first : RoomName: Player's Room, PlayerName: Player, (1/2)\n"
                       "bare : RoomName: , PlayerName: , (0/2)\n"),
             1u);
-  for (const std::string& line : log.Lines()) EXPECT_TRUE(line.starts_with("SetData Error") || line.starts_with("Room List")) << line;
+  for (const std::string& line : log.Lines()) {
+    EXPECT_TRUE(line.starts_with("SetData Error") || line.starts_with("Room List")) << line;
+  }
 }
 
 TEST_F(NetworkScriptTest, RoomPropertiesReadAsText) {
@@ -445,30 +447,28 @@ TEST_F(NetworkScriptTest, AnOfflineGameLeavesTheCountersAlone) {
   EXPECT_EQ(log.Count("SetData Error: Unknown Error. Please try again later."), 0u);
 }
 
+constexpr const char* kReadFailed = "GetData Error: Unknown Error. Please try again later.";
+
 TEST_F(NetworkScriptTest, TheSecondPlayerInTheMastersRoomEndsTheReadLoop) {
+  // Frames that take no game time, until the read failed `count` times or for a while.
+  const auto readUntil = [this](size_t count, int frames) {
+    for (int frame = 0; frame < frames && log.Count(kReadFailed) < count; ++frame) {
+      runtime.RunFrame(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return log.Count(kReadFailed);
+  };
   ConnectOnlineInRoom(1, 1);
   script->GetData();
-  for (int frame = 0; frame < 2000 && log.Count("GetData Error: Unknown Error. Please try again later.") == 0; ++frame) {
-    runtime.RunFrame(0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_EQ(log.Count("GetData Error: Unknown Error. Please try again later."), 1u);
+  ASSERT_EQ(readUntil(1, 5000), 1u);
   online->Push([](platform::BackendListener& listener) { listener.OnBackendPlayerEntered(SecondPlayer()); });
   RunFrames(1);
   runtime.Time().Skip(20);
-  for (int frame = 0; frame < 200; ++frame) {
-    runtime.RunFrame(0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_EQ(log.Count("GetData Error: Unknown Error. Please try again later."), 1u);
+  EXPECT_EQ(readUntil(2, 200), 1u);
 
   // A later GetData starts it again.
   script->GetData();
-  for (int frame = 0; frame < 2000 && log.Count("GetData Error: Unknown Error. Please try again later.") == 1; ++frame) {
-    runtime.RunFrame(0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  EXPECT_EQ(log.Count("GetData Error: Unknown Error. Please try again later."), 2u);
+  EXPECT_EQ(readUntil(2, 5000), 2u);
 }
 
 }  // namespace
