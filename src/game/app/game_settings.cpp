@@ -1,5 +1,7 @@
 #include "game/app/game_settings.h"
 
+#include "game/online/account_settings.h"
+#include "game/online/network_script.h"
 #include "game/store/security.h"
 #include "game/store/security_settings.h"
 #include "game/progress/time_script.h"
@@ -12,12 +14,14 @@ void DefineGameSettings(engine::Settings& settings) {
   DefineSecuritySettings(settings);
   DefineGameDataSetting(settings);
   DefineTimeSettings(settings);
+  DefineAccountSettings(settings);
   PluginWrapper::DefineSettings(settings);
 }
 
 void ApplyGameSettings(const engine::Settings& settings) {
   Security::Configure(SecurityConstantsFromSettings(settings));
   ApplyTimeSettings(settings);
+  NetworkScript::ConfigureAccounts(AccountSettingsFrom(settings));
   PluginWrapper::ApplySettings(settings);
 }
 

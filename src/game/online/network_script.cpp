@@ -3,6 +3,7 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -11,6 +12,7 @@
 #include "game/gameplay/player_script.h"
 #include "game/online/network_guid.h"
 #include "game/shared/scene_data_check.h"
+#include "platform/http/account_client.h"
 #include "platform/net/multiplayer_service.h"
 #include "platform/net/network_view.h"
 #include "platform/net/room_options.h"
@@ -33,13 +35,27 @@ bool IsUsable(const NetworkScript* script) {
   return script && script->Object().ActiveInHierarchy() && !script->Object().IsDestroyMarked();
 }
 
+AccountSettings& ConfiguredAccounts() {
+  static AccountSettings settings;
+  return settings;
+}
+
 std::string Key(PropertyList property) { return std::string(PropertyListName(property)); }
 
 }  // namespace
 
-NetworkScript::NetworkScript(SceneData data) : _data(std::move(data)) {
+NetworkScript::NetworkScript(SceneData data)
+    : _sceneData(std::move(data)),
+      _username(AccountConfiguration().username),
+      _password(AccountConfiguration().password) {
   LiveScripts().emplace_back(this);
 }
+
+NetworkScript::~NetworkScript() = default;
+
+void NetworkScript::ConfigureAccounts(AccountSettings settings) { ConfiguredAccounts() = std::move(settings); }
+
+const AccountSettings& NetworkScript::AccountConfiguration() { return ConfiguredAccounts(); }
 
 NetworkScript* NetworkScript::Instance() {
   if (NetworkScript* current = TheInstance().Get(); IsUsable(current)) return current;
@@ -82,7 +98,14 @@ void NetworkScript::DoConnect(bool isOffline) {
 void NetworkScript::DoDisconnect() {
   platform::MultiplayerService* net = Network("DoDisconnect");
   if (!net) return;
-  if (net->InRoom()) net->LeaveRoom();
+  if (net->InRoom()) {
+    const platform::RoomInfo* room = net->CurrentRoom();
+    // The offline room was never counted.
+    if (!net->OfflineMode() && net->IsMasterClient() && room && room->playerCount == 1) {
+      ChangeRoomCount(_data.roomCount - 1);
+    }
+    net->LeaveRoom();
+  }
   net->Disconnect();
 }
 
@@ -150,7 +173,7 @@ void NetworkScript::SpawnPlayer() {
   platform::MultiplayerService* net = Network("SpawnPlayer");
   if (!net) return;
   const size_t index = net->IsMasterClient() ? 0 : 1;
-  const engine::GameObject* start = index < _data.playerPos.size() ? _data.playerPos[index].Get() : nullptr;
+  const engine::GameObject* start = index < _sceneData.playerPos.size() ? _sceneData.playerPos[index].Get() : nullptr;
   if (!start) {
     engine::Log::Warning(fmt::format("NetworkScript.SpawnPlayer: no start point {}", index));
     return;
@@ -158,7 +181,7 @@ void NetworkScript::SpawnPlayer() {
   GameControllerScript* controller = GameControllerScript::Instance();
   if (controller && controller->Player()) GetRuntime().Destroy(controller->Player()->Object());
 
-  engine::GameObject* ball = net->Instantiate(_data.player, start->GetTransform().Position(), {}, 0, {});
+  engine::GameObject* ball = net->Instantiate(_sceneData.player, start->GetTransform().Position(), {}, 0, {});
   if (!ball) return;
   if (controller) controller->SetPlayer(ball->GetComponent<PlayerScript>());
   const platform::NetworkView* ballView = ball->GetComponent<platform::NetworkView>();
@@ -184,7 +207,7 @@ void NetworkScript::Call_SpawnPlayer_RPC(int32_t id) {
 // --- Lifecycle ------------------------------------------------------------------------------------
 
 void NetworkScript::Awake() {
-  LogMissingSceneData("NetworkScript", {{"player", !_data.player.empty()}, {"playerPos", _data.playerPos}});
+  LogMissingSceneData("NetworkScript", {{"player", !_sceneData.player.empty()}, {"playerPos", _sceneData.playerPos}});
   platform::NetworkView* view = PV();
   if (!view) {
     engine::Log::Warning(fmt::format("NetworkScript on '{}' has no network view: {} cannot arrive", Object().Name(),
@@ -214,15 +237,22 @@ void NetworkScript::OnConnectedToMaster() {
     return;
   }
   net->JoinLobby();
+  _playerCounted = true;
+  ChangePlayerCount(_data.playerCount + 1);
 }
 
 void NetworkScript::OnDisconnected(platform::DisconnectCause /*cause*/) {
   engine::Log::Info("Disconnected");
   disconnected.Invoke();
+  if (std::exchange(_playerCounted, false)) ChangePlayerCount(_data.playerCount - 1);
   _createRoomHast.reset();
 }
 
-void NetworkScript::OnCreatedRoom() { createdRoom.Invoke(); }
+void NetworkScript::OnCreatedRoom() {
+  const auto* net = GetRuntime().Service<platform::MultiplayerService>();
+  if (net && !net->OfflineMode()) ChangeRoomCount(_data.roomCount + 1);  // "Offline Room" is nobody's to count
+  createdRoom.Invoke();
+}
 
 void NetworkScript::OnJoinedRoom() {
   const auto* net = GetRuntime().Service<platform::MultiplayerService>();
@@ -235,11 +265,16 @@ void NetworkScript::OnJoinedRoom() {
 
 void NetworkScript::OnPlayerEnteredRoom(const platform::NetPlayer& /*player*/) {
   platform::MultiplayerService* net = Network("OnPlayerEnteredRoom");
-  if (net && net->IsMasterClient()) net->SetRoomOpen(false);
+  if (net && net->IsMasterClient()) {
+    net->SetRoomOpen(false);
+    ChangeRoomCount(_data.roomCount - 1);
+    StopReading();
+  }
   playerJoinedRoom.Invoke();
 }
 
 void NetworkScript::OnRoomListUpdate(const std::vector<platform::RoomInfo>& roomList) {
+  ChangeRoomCount(static_cast<int32_t>(roomList.size()));
   UpdateCachedRoomList(roomList);
   std::string line = "Room List Update:\n";
   for (const platform::RoomInfo& room : roomList) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,10 +9,13 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
+#include "engine/core/task.h"
 #include "platform/net/lobby_statistics.h"
 #include "platform/net/multiplayer_callbacks.h"
 #include "platform/net/room_info.h"
 #include "wire/net_value.h"
+#include "game/online/account_settings.h"
+#include "game/online/login_acc.h"
 #include "game/shared/property_list.h"
 #include "game/shared/remote_call_names.h"
 
@@ -20,6 +24,7 @@ class GameObject;
 }
 
 namespace platform {
+class AccountClient;
 class MultiplayerService;
 class NetworkView;
 }  // namespace platform
@@ -33,6 +38,11 @@ namespace game {
 // room of its own, "Offline Room", as master client, so rows, ball and countdown need no separate
 // single-player path.
 //
+// It also keeps the shared statistics record (Data): logged in to the account that all devices
+// share (StartLogin, registering it when it is missing), it reads the record every 5 seconds of
+// game time and writes it whole after every change of a counter by an online connection or room
+// event. An offline connection changes no counter and writes nothing.
+//
 // One per main scene. Its object carries a platform::NetworkView with the same fixed id on every
 // peer, added before this component (Call_SpawnPlayer_RPC is registered on it in Awake, which also
 // names a missing ball template or start point once). Event handlers are the subscribers' to
@@ -42,12 +52,14 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   using OnNetworkEvent = engine::Event<>;
   using OnRoomListUpdate_Room = engine::Event<const std::vector<platform::RoomInfo>&>;
   using OnLobbyStatisticsUpdate_Lobby = engine::Event<const std::vector<platform::LobbyStatistics>&>;
+  using OnSuccess_LoginAndGetData_LoginUser = engine::Event<const LoginAcc&>;
 
   static constexpr const char* Call_SpawnPlayer = rpc::kSpawnPlayer;
   static constexpr const char* kOfflineRoomName = "Offline Room";
   static constexpr const char* kNickName = "Player";
   static constexpr const char* kGameVersion = "1";
   static constexpr const char* kPlayersObjectName = "Players";
+  static constexpr double kReadIntervalSeconds = 5.0;  // game time between reads of the record
 
   struct SceneData {
     std::string player;  // name of the ball's network template (registered with the service)
@@ -55,6 +67,13 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   };
 
   explicit NetworkScript(SceneData data);
+  ~NetworkScript() override;
+
+  // Process-wide, like the network clock's server: set once from the settings at start-up (tests
+  // point it at their own server). A script takes the account's name and pass phrase when it is
+  // made, and the server when it first talks to it.
+  static void ConfigureAccounts(AccountSettings settings);
+  static const AccountSettings& AccountConfiguration();
 
   // The remembered script while it lives; otherwise the first live, active one, remembered anew.
   static NetworkScript* Instance();
@@ -85,6 +104,22 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   // Remote-callable: puts the object of view `id` under "Players", keeping its world position.
   void Call_SpawnPlayer_RPC(int32_t id);
 
+  // The shared statistics record itself, not a copy.
+  LoginAcc& Data() { return _data; }
+  // Each stops the task of its kind, if one runs, and starts a new one: so each kind runs at most
+  // once at a time and a new request cancels the one in progress. The online button calls
+  // StartLogin; the login task goes on to StartRegister (no such account) or GetData (the read
+  // loop), the register task back to StartLogin; SetData follows every change of a counter.
+  void StartLogin();
+  void StartRegister();
+  void GetData();
+  void SetData();
+  // The tasks those start. Each logs its outcome; read and write log the data text too.
+  engine::Task OnLoginUser(std::string username, std::string password);
+  engine::Task OnRegisterUser(std::string username, std::string password);
+  engine::Task OnGetData();
+  engine::Task OnSetData();
+
   // The rooms the lobby offers, in the order they first appeared.
   const std::vector<platform::RoomInfo>& CachedRoomList() const { return _cachedRoomList; }
 
@@ -96,6 +131,8 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   OnRoomListUpdate_Room roomListUpdate;
   // Declared for the lobby screens; this script never raises it.
   OnLobbyStatisticsUpdate_Lobby lobbyStatisticsUpdate;
+  // Raised with the record after every read that brought a usable record.
+  OnSuccess_LoginAndGetData_LoginUser success_LoginAndGetData_LoginUser;
 
   void Awake() override;
   void OnEnable() override;
@@ -113,11 +150,34 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   void UpdateCachedRoomList(const std::vector<platform::RoomInfo>& roomList);
   // The runtime's service; null (logged, naming `operation`) when there is none.
   platform::MultiplayerService* Network(const char* operation) const;
+  // Stops the task in `handle`, if any, and starts `task` in it.
+  void Restart(engine::TaskHandle& handle, const char* name, engine::Task task);
+  // Stops the read loop and clears its handle.
+  void StopReading();
+  // The account service, reached on first use with the configured server and time-out.
+  platform::AccountClient& Accounts();
+  // The text the account knows its pass phrase by.
+  static std::string PasswordText(const std::string& passPhrase);
+  // One counter change of an online event, written at once.
+  void ChangeRoomCount(int32_t count);
+  void ChangePlayerCount(int32_t count);
 
   engine::Ref<platform::NetworkView> _pv;
   std::optional<wire::NetTable> _createRoomHast;  // the properties of the last CreateRoom
   std::vector<platform::RoomInfo> _cachedRoomList;
-  const SceneData _data;
+  const SceneData _sceneData;
+
+  const std::string _username;
+  const std::string _password;
+  LoginAcc _data;
+  engine::TaskHandle _onLoginUser;
+  engine::TaskHandle _onRegisterUser;
+  engine::TaskHandle _onGetData;
+  engine::TaskHandle _onSetData;
+  // Whether the connection now running is an online one that counted its player, so that its end
+  // takes exactly that player off again.
+  bool _playerCounted = false;
+  std::unique_ptr<platform::AccountClient> _accounts;
 };
 
 }  // namespace game

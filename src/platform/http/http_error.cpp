@@ -18,6 +18,9 @@ const char* HttpErrorKindName(HttpErrorKind kind) {
 }
 
 HttpError::HttpError(HttpErrorKind kind, std::string url, const std::string& detail)
-    : std::runtime_error(fmt::format("GET {}: {}", url, detail)), _kind(kind), _url(std::move(url)) {}
+    : std::runtime_error(fmt::format("{}: {}", url, detail)), _kind(kind), _url(std::move(url)) {}
+
+HttpError::HttpError(HttpErrorKind kind, std::string_view method, std::string url, const std::string& detail)
+    : std::runtime_error(fmt::format("{} {}: {}", method, url, detail)), _kind(kind), _url(std::move(url)) {}
 
 }  // namespace platform

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/log.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"
@@ -39,6 +42,10 @@ std::vector<std::string> Names(const std::vector<RoomInfo>& rooms) {
 class NetworkScriptTest : public NetFixture {
  protected:
   NetworkScriptTest() {
+    // The counters' writes go nowhere: these tests are about the script's own state.
+    game::AccountSettings nowhere;
+    nowhere.serverUrl = "http://127.0.0.1:1/";
+    NetworkScript::ConfigureAccounts(nowhere);
     startMaster = &scene.CreateObject("Start 0");
     startMaster->GetTransform().SetPosition({-2, 5, 0});
     startOther = &scene.CreateObject("Start 1");
@@ -56,6 +63,8 @@ class NetworkScriptTest : public NetFixture {
     script->playerJoinedRoom.Add([this] { events.push_back("playerJoinedRoom"); });
     script->roomListUpdate.Add([this](const std::vector<RoomInfo>& rooms) { lastRoomList = Names(rooms); });
   }
+
+  ~NetworkScriptTest() override { NetworkScript::ConfigureAccounts(game::AccountSettings{}); }
 
   void RegisterBall() {
     net.RegisterTemplate("Ball", [](engine::Scene& s, engine::Transform* parent) -> engine::GameObject& {
@@ -291,10 +300,14 @@ TEST_F(NetworkScriptTest, TheRoomListLogShowsTheUpdatesEntries) {
   bare.maxPlayers = 2;
   log.Clear();
   ArriveRoomList({Room("first", 1), bare});
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
-                             "Room List Update:\n"
-                             "first : RoomName: Player's Room, PlayerName: Player, (1/2)\n"
-                             "bare : RoomName: , PlayerName: , (0/2)\n"}));
+  // The counters' failed writes may log between the frames as well.
+  EXPECT_EQ(log.Count("Room List Update:\n"
+                      "first : RoomName: Player's Room, PlayerName: Player, (1/2)\n"
+                      "bare : RoomName: , PlayerName: , (0/2)\n"),
+            1u);
+  for (const std::string& line : log.Lines()) {
+    EXPECT_TRUE(line.starts_with("SetData Error") || line.starts_with("Room List")) << line;
+  }
 }
 
 TEST_F(NetworkScriptTest, RoomPropertiesReadAsText) {
@@ -376,6 +389,86 @@ TEST_F(NetworkScriptTest, SpawnPlayerCallsWithWrongArgumentsAreDropped) {
                              "Remote call 'Call_SpawnPlayer_RPC' dropped: view 2 expects (int32), got (string)"}));
   script->PV()->Rpc(NetworkScript::Call_SpawnPlayer, platform::RpcTarget::All, {NetValue(1234)});
   EXPECT_TRUE(log.Contains("Call_SpawnPlayer_RPC: no network view with id 1234"));
+}
+
+}  // namespace
+
+// --- The shared statistics counters ----------------------------------------------------------------
+
+namespace {
+
+using game::LoginAcc;
+
+platform::NetPlayer SecondPlayer() { return platform::NetPlayer{2, "Player", "b"}; }
+
+TEST_F(NetworkScriptTest, AnOnlineMasterClientsRoomCountsInAndOut) {
+  ConnectOnlineInRoom(1, 1, true);
+  EXPECT_EQ(script->Data(), (LoginAcc{1, 1}));  // the player on the ready connection, the room it created
+
+  ArriveRoomList({Room("a"), Room("b"), Room("c")});
+  EXPECT_EQ(script->Data(), (LoginAcc{3, 1}));  // what the lobby lists, whatever was counted before
+
+  online->Push([](platform::BackendListener& listener) { listener.OnBackendPlayerEntered(SecondPlayer()); });
+  RunFrames(1);
+  EXPECT_EQ(script->Data(), (LoginAcc{2, 1}));  // the full room is no longer open
+
+  // In a full room the disconnect takes no room off; the end of the connection takes the player off.
+  script->DoDisconnect();
+  EXPECT_EQ(script->Data(), (LoginAcc{2, 1}));
+  online->Push([](platform::BackendListener& listener) {
+    listener.OnBackendDisconnected(platform::DisconnectCause::ClientLogic);
+  });
+  RunFrames(1);
+  EXPECT_EQ(script->Data(), (LoginAcc{2, 0}));
+}
+
+TEST_F(NetworkScriptTest, TheMasterClientAloneInItsRoomTakesItOffWhenItLeaves) {
+  ConnectOnlineInRoom(1, 1, true);
+  ASSERT_EQ(script->Data(), (LoginAcc{1, 1}));
+  script->DoDisconnect();
+  EXPECT_EQ(script->Data(), (LoginAcc{0, 1}));
+}
+
+TEST_F(NetworkScriptTest, TheOtherPeerCountsNoRoomsOfItsOwn) {
+  ConnectOnlineInRoom(2, 1);
+  const LoginAcc before = script->Data();
+  online->Push([](platform::BackendListener& listener) { listener.OnBackendPlayerEntered(SecondPlayer()); });
+  RunFrames(1);
+  script->DoDisconnect();
+  EXPECT_EQ(script->Data(), before);
+}
+
+TEST_F(NetworkScriptTest, AnOfflineGameLeavesTheCountersAlone) {
+  script->DoConnect(true);
+  ASSERT_TRUE(net.InRoom());
+  script->DoDisconnect();
+  RunFrames(2);
+  EXPECT_EQ(script->Data(), LoginAcc{});
+  EXPECT_EQ(log.Count("SetData Error: Unknown Error. Please try again later."), 0u);
+}
+
+constexpr const char* kReadFailed = "GetData Error: Unknown Error. Please try again later.";
+
+TEST_F(NetworkScriptTest, TheSecondPlayerInTheMastersRoomEndsTheReadLoop) {
+  // Frames that take no game time, until the read failed `count` times or for a while.
+  const auto readUntil = [this](size_t count, int frames) {
+    for (int frame = 0; frame < frames && log.Count(kReadFailed) < count; ++frame) {
+      runtime.RunFrame(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return log.Count(kReadFailed);
+  };
+  ConnectOnlineInRoom(1, 1);
+  script->GetData();
+  ASSERT_EQ(readUntil(1, 5000), 1u);
+  online->Push([](platform::BackendListener& listener) { listener.OnBackendPlayerEntered(SecondPlayer()); });
+  RunFrames(1);
+  runtime.Time().Skip(20);
+  EXPECT_EQ(readUntil(2, 200), 1u);
+
+  // A later GetData starts it again.
+  script->GetData();
+  EXPECT_EQ(readUntil(2, 5000), 2u);
 }
 
 }  // namespace

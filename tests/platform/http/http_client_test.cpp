@@ -14,6 +14,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/runtime_fixture.h"
 #include "platform/http/http_error.h"
+#include "support/loopback_socket.h"
 #include "support/server_process.h"
 
 namespace platform {
@@ -21,34 +22,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::HasSubstr;
+using test_support::LoopbackSocket;
 using test_support::ServerProcess;
-
-// A loopback TCP socket on a free port. Listening, the kernel accepts connections for it, but
-// nothing ever reads or answers: a server that hangs.
-class LoopbackSocket {
- public:
-  explicit LoopbackSocket(bool listening) : _fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    if (bind(_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        getsockname(_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || (listening && listen(_fd, 8) != 0)) {
-      throw std::runtime_error("LoopbackSocket: cannot open");
-    }
-    _port = ntohs(address.sin_port);
-  }
-  ~LoopbackSocket() { close(_fd); }
-  LoopbackSocket(const LoopbackSocket&) = delete;
-  LoopbackSocket& operator=(const LoopbackSocket&) = delete;
-
-  int Fd() const { return _fd; }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
-
- private:
-  int _fd;
-  uint16_t _port = 0;
-};
 
 HttpError ErrorOf(const std::string& url, std::chrono::milliseconds timeout) {
   try {
@@ -84,7 +59,7 @@ TEST_F(HttpClientServerTest, ErrorStatusIsAResponseNotAnError) {
   const HttpResponse response = HttpClient().Get(process->Url("/nowhere"), 2s);
   EXPECT_EQ(response.status, 404);
   EXPECT_FALSE(response.IsSuccess());
-  EXPECT_THAT(response.body, HasSubstr("no such path: /nowhere"));
+  EXPECT_THAT(response.body, HasSubstr("no such path"));  // the server never echoes what it was sent
 }
 
 TEST(HttpClientErrorTest, RefusedPortIsAConnectionFailureNamingTheUrl) {
@@ -202,6 +177,39 @@ TEST(HttpClientCloseTest, QueuedRequestsFailAsCanceledWhenTheClientCloses) {
     EXPECT_EQ(error.Kind(), HttpErrorKind::Canceled);
     EXPECT_THAT(error.what(), HasSubstr(silent.Url()));
   }
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(HttpClientCloseTest, ClosingTheClientCutsTheRequestInFlightInsteadOfWaitingOutItsTimeout) {
+  const LoopbackSocket silent(true);
+  constexpr std::chrono::milliseconds kLongTimeout = 60s;
+  std::optional<engine::Pending<HttpResponse>> inFlight;
+  const auto started = std::chrono::steady_clock::now();
+  {
+    HttpClient client;
+    inFlight = client.SendAsync(HttpRequest::PostJson(silent.Url(), "{}"), kLongTimeout);
+    std::this_thread::sleep_for(50ms);  // the worker is connected and waiting for the answer
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, kLongTimeout / 2);
+  ASSERT_TRUE(inFlight->IsDone());
+  try {
+    inFlight->await_resume();
+    FAIL() << "the request in flight got an answer";
+  } catch (const HttpError& error) {
+    EXPECT_EQ(error.Kind(), HttpErrorKind::Canceled);
+    EXPECT_THAT(error.what(), HasSubstr("POST " + silent.Url()));
+  }
+}
+
+TEST(HttpClientErrorTest, OnlyGetAndPostAreSent) {
+  HttpRequest request = HttpRequest::Get("http://127.0.0.1/");
+  request.method = "DELETE";
+  EXPECT_THROW(HttpClient().Send(request, 1s), std::invalid_argument);
 }
 
 }  // namespace

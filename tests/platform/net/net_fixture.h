@@ -62,8 +62,9 @@ class NetFixture : public RuntimeFixture {
     return *online;
   }
 
-  // Online, in a room of two places as `localActor`, with `masterActor` as its master client.
-  void ConnectOnlineInRoom(int32_t localActor, int32_t masterActor) {
+  // Online, in a room of two places as `localActor`, with `masterActor` as its master client;
+  // `created` when this peer made the room.
+  void ConnectOnlineInRoom(int32_t localActor, int32_t masterActor, bool created = false) {
     if (!online) UseOnline();
     net.Settings().startInOfflineMode = false;
     ASSERT_TRUE(net.ConnectUsingSettings());
@@ -81,6 +82,7 @@ class NetFixture : public RuntimeFixture {
     entry.players = {platform::NetPlayer{localActor, "Player", "local"}};
     entry.localActor = localActor;
     entry.masterActor = masterActor;
+    entry.created = created;
     online->Push([entry](platform::BackendListener& listener) { listener.OnBackendRoomEntered(entry); });
     RunFrames(1);
     ASSERT_TRUE(net.InRoom());
