@@ -1,5 +1,6 @@
 #include "game/app/game_settings.h"
 
+#include "game/app/window_setting.h"
 #include "game/store/security.h"
 #include "game/store/security_settings.h"
 #include "game/progress/time_script.h"
@@ -13,6 +14,7 @@ void DefineGameSettings(engine::Settings& settings) {
   DefineGameDataSetting(settings);
   DefineTimeSettings(settings);
   PluginWrapper::DefineSettings(settings);
+  DefineWindowSetting(settings);
 }
 
 void ApplyGameSettings(const engine::Settings& settings) {
