@@ -57,11 +57,20 @@ std::shared_ptr<const Image> Sprite::GetImage() const {
   return made;
 }
 
-TextureId Sprite::TextureFor(RenderBackend& backend) const {
+std::vector<Sprite::Upload>::iterator Sprite::UploadIn(const RenderBackend& backend) const {
   std::erase_if(_uploads, [](const Upload& upload) { return upload.backendLife.expired(); });
-  const auto found = std::find_if(_uploads.begin(), _uploads.end(),
-                                  [&](const Upload& upload) { return upload.backend == &backend; });
-  if (found != _uploads.end()) return found->texture;
+  return std::find_if(_uploads.begin(), _uploads.end(), [&](const Upload& upload) { return upload.backend == &backend; });
+}
+
+void Sprite::ReleaseTexture(RenderBackend& backend) const {
+  const auto found = UploadIn(backend);
+  if (found == _uploads.end()) return;
+  backend.DestroyTexture(found->texture);
+  _uploads.erase(found);
+}
+
+TextureId Sprite::TextureFor(RenderBackend& backend) const {
+  if (const auto found = UploadIn(backend); found != _uploads.end()) return found->texture;
   const TextureId texture = backend.CreateTexture(*GetImage());
   _uploads.push_back({backend.Life(), &backend, texture});
   return texture;

@@ -19,7 +19,7 @@ namespace engine {
 // from: it makes them when a back end first draws it (or someone reads them) and lets them go once
 // uploaded, since every back end keeps its own copy; so a picture that is never drawn (all of them in a
 // headless run) costs no memory.
-class Sprite {
+class Sprite : public std::enable_shared_from_this<Sprite> {
  public:
   static constexpr float kDefaultPixelsPerUnit = 100;
   // Gives the sprite's pixels, at the size the sprite was made with; called again for each upload.
@@ -54,6 +54,8 @@ class Sprite {
   // This sprite's texture in `backend`, uploaded on first use. Throws std::runtime_error when the
   // upload fails.
   TextureId TextureFor(RenderBackend& backend) const;
+  // Frees this sprite's texture in `backend`, when it has one; the next TextureFor uploads it again.
+  void ReleaseTexture(RenderBackend& backend) const;
 
  private:
   struct Upload {
@@ -61,6 +63,8 @@ class Sprite {
     RenderBackend* backend;
     TextureId texture;
   };
+  // The upload to `backend`, or end(); forgets the uploads to back ends that have died.
+  std::vector<Upload>::iterator UploadIn(const RenderBackend& backend) const;
 
   std::shared_ptr<const Image> _image;  // null for a deferred sprite
   ImageSource _source;                  // empty for a sprite made from an image
