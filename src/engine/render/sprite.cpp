@@ -17,6 +17,10 @@ void CheckPixelsPerUnit(float pixelsPerUnit) {
 }  // namespace
 
 std::shared_ptr<Sprite> Sprite::Create(Image image, float pixelsPerUnit, Vec2 pivot) {
+  return Create(std::make_shared<const Image>(std::move(image)), pixelsPerUnit, pivot);
+}
+
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<const Image> image, float pixelsPerUnit, Vec2 pivot) {
   return std::make_shared<Sprite>(std::move(image), pixelsPerUnit, pivot);
 }
 
@@ -25,11 +29,12 @@ std::shared_ptr<Sprite> Sprite::CreateDeferred(int32_t width, int32_t height, Im
   return std::make_shared<Sprite>(width, height, std::move(source), pixelsPerUnit, pivot);
 }
 
-Sprite::Sprite(Image image, float pixelsPerUnit, Vec2 pivot)
-    : _width(image.width), _height(image.height), _pixelsPerUnit(pixelsPerUnit), _pivot(pivot) {
-  if (image.Empty()) throw std::invalid_argument("a sprite needs a non-empty image");
+Sprite::Sprite(std::shared_ptr<const Image> image, float pixelsPerUnit, Vec2 pivot)
+    : _image(std::move(image)), _pixelsPerUnit(pixelsPerUnit), _pivot(pivot) {
+  if (!_image || _image->Empty()) throw std::invalid_argument("a sprite needs a non-empty image");
   CheckPixelsPerUnit(pixelsPerUnit);
-  _image = std::make_shared<const Image>(std::move(image));
+  _width = _image->width;
+  _height = _image->height;
 }
 
 Sprite::Sprite(int32_t width, int32_t height, ImageSource source, float pixelsPerUnit, Vec2 pivot)

@@ -29,11 +29,14 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
   // Throws std::invalid_argument for an empty image or a non-positive pixels-per-unit.
   static std::shared_ptr<Sprite> Create(Image image, float pixelsPerUnit = kDefaultPixelsPerUnit,
                                         Vec2 pivot = {0.5f, 0.5f});
+  // The same, sharing an image that others hold too (not null, std::invalid_argument).
+  static std::shared_ptr<Sprite> Create(std::shared_ptr<const Image> image, float pixelsPerUnit = kDefaultPixelsPerUnit,
+                                        Vec2 pivot = {0.5f, 0.5f});
   // Throws std::invalid_argument for a non-positive size or pixels-per-unit, or no source.
   static std::shared_ptr<Sprite> CreateDeferred(int32_t width, int32_t height, ImageSource source,
                                                 float pixelsPerUnit = kDefaultPixelsPerUnit, Vec2 pivot = {0.5f, 0.5f});
 
-  Sprite(Image image, float pixelsPerUnit, Vec2 pivot);
+  Sprite(std::shared_ptr<const Image> image, float pixelsPerUnit, Vec2 pivot);
   Sprite(int32_t width, int32_t height, ImageSource source, float pixelsPerUnit, Vec2 pivot);
   ~Sprite();
   Sprite(const Sprite&) = delete;

@@ -58,7 +58,7 @@ TEST_F(IdleTextureReleaseTest, ASpriteThatDiedIsForgottenWithoutTouchingIt) {
 }
 
 TEST_F(IdleTextureReleaseTest, ASpriteNotOwnedByASharedPointerIsNotFollowed) {
-  const engine::Sprite onStack(engine::Image(2, 2), 100, {0.5f, 0.5f});
+  const engine::Sprite onStack(std::make_shared<const engine::Image>(2, 2), 100, {0.5f, 0.5f});
   Draw(onStack, 0);
   EXPECT_EQ(release.Followed(), 0u);
   release.ReleaseIdle(backend, 1000);

@@ -58,6 +58,8 @@ TEST(SpriteCreation, RejectsBadInput) {
   EXPECT_THROW(engine::Sprite::Create(engine::Image()), std::invalid_argument);
   EXPECT_THROW(engine::Sprite::Create(engine::Image(2, 2), 0), std::invalid_argument);
   EXPECT_THROW(engine::Sprite::Create(engine::Image(2, 2), -5), std::invalid_argument);
+  EXPECT_THROW(engine::Sprite::Create(std::shared_ptr<const engine::Image>()), std::invalid_argument);
+  EXPECT_THROW(engine::Sprite::Create(std::make_shared<const engine::Image>()), std::invalid_argument);
   const auto sprite = engine::Sprite::Create(engine::Image(200, 50), 50);
   EXPECT_FLOAT_EQ(sprite->WorldSize().x, 4);
   EXPECT_FLOAT_EQ(sprite->WorldSize().y, 1);
