@@ -19,18 +19,6 @@ std::optional<AssetDiskStore>& DiskStore() {
   return store;
 }
 
-}  // namespace
-
-void AssetCache::UseDiskFolder(const std::filesystem::path& folder) {
-  if (folder.empty()) {
-    DiskStore().reset();
-  } else {
-    DiskStore().emplace(AssetDiskStore::InFolder(folder));
-  }
-}
-
-namespace {
-
 // With a disk folder the sprite is deferred: its pixels are read back from the folder when it is
 // drawn, and let go once uploaded. A picture the folder cannot keep stays in memory.
 std::shared_ptr<engine::Sprite> MakeSprite(const std::string& key, float pixelsPerUnit, engine::Vec2 pivot,
@@ -48,6 +36,14 @@ std::shared_ptr<engine::Sprite> MakeSprite(const std::string& key, float pixelsP
 }
 
 }  // namespace
+
+void AssetCache::UseDiskFolder(const std::filesystem::path& folder) {
+  if (folder.empty()) {
+    DiskStore().reset();
+  } else {
+    DiskStore().emplace(AssetDiskStore::InFolder(folder));
+  }
+}
 
 std::shared_ptr<engine::Sprite> AssetCache::Sprite(const std::string& key, float pixelsPerUnit, engine::Vec2 pivot,
                                                    const std::function<engine::Image()>& paint) {

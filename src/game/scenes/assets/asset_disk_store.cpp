@@ -110,6 +110,9 @@ std::optional<engine::AudioClipPtr> DecodeClip(const std::vector<uint8_t>& bytes
   return std::make_shared<const engine::AudioClip>(std::move(name), *channels, std::move(samples));
 }
 
+// No asset's key starts with '#', so a size never shares a key with a picture.
+std::string SizeKey(const std::string& key) { return AssetDiskStore::CacheKey("#size " + key); }
+
 }  // namespace
 
 AssetDiskStore::AssetDiskStore(engine::DiskCache cache) : _cache(std::move(cache)) {}
@@ -131,13 +134,6 @@ AssetDiskStore AssetDiskStore::InFolder(const std::filesystem::path& root) {
 }
 
 std::string AssetDiskStore::CacheKey(const std::string& key) { return std::string(kAssetCodeVersion) + " " + key; }
-
-namespace {
-
-// No asset's key starts with '#', so a size never shares a key with a picture.
-std::string SizeKey(const std::string& key) { return AssetDiskStore::CacheKey("#size " + key); }
-
-}  // namespace
 
 engine::Image AssetDiskStore::Image(const std::string& key, const std::function<engine::Image()>& paint) const {
   const std::string cacheKey = CacheKey(key);
