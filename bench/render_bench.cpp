@@ -148,12 +148,12 @@ class RawSdl {
   SDL_Texture* Upload(const engine::Sprite& sprite) {
     SDL_Texture*& texture = _textures[&sprite];
     if (texture) return texture;
-    const engine::Image& image = sprite.GetImage();
-    std::vector<uint8_t> pixels(image.rgba.size());
-    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), image.width * 4,
-                      SDL_PIXELFORMAT_ARGB8888, pixels.data(), image.width * 4);
-    texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), image.width * 4);
+    const std::shared_ptr<const engine::Image> image = sprite.GetImage();
+    std::vector<uint8_t> pixels(image->rgba.size());
+    SDL_ConvertPixels(image->width, image->height, SDL_PIXELFORMAT_RGBA32, image->rgba.data(), image->width * 4,
+                      SDL_PIXELFORMAT_ARGB8888, pixels.data(), image->width * 4);
+    texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image->width, image->height);
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), image->width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return texture;
   }

@@ -5,15 +5,14 @@
 #include "engine/audio/null_audio_backend.h"
 #include "engine/audio/sdl_mixer_backend.h"
 #include "engine/render/offscreen_backend.h"
-#include "engine/render/window_backend.h"
 
 namespace engine {
 namespace {
 constexpr const char* kPreferenceFileName = "prefs.sqlite";
 
-std::unique_ptr<RenderBackend> MakeRenderBackend(bool headless) {
-  if (headless) return std::make_unique<OffscreenBackend>();
-  return std::make_unique<WindowBackend>();
+std::unique_ptr<RenderBackend> MakeRenderBackend(const EngineHostOptions& options) {
+  if (options.headless) return std::make_unique<OffscreenBackend>();
+  return std::make_unique<WindowBackend>(WindowOptions{.renderer = options.windowRenderer});
 }
 
 std::unique_ptr<AudioBackend> MakeAudioBackend(bool headless) {
@@ -32,7 +31,7 @@ EngineHost::EngineHost(const EngineHostOptions& options)
 
   _events = std::make_unique<SdlEventPump>(*_runtime);
   _input = std::make_unique<Input>(*_runtime);
-  _renderer = std::make_unique<Renderer>(*_runtime, MakeRenderBackend(options.headless));
+  _renderer = std::make_unique<Renderer>(*_runtime, MakeRenderBackend(options));
   _renderer->SetDrawOnDemand(options.headless && !options.drawEveryFrame);
   _input->SetOutputSize(_renderer->Backend().OutputWidth(), _renderer->Backend().OutputHeight());
   _ui = std::make_unique<UiSystem>(*_runtime, _renderer.get());

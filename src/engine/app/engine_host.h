@@ -13,6 +13,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preference_store.h"
 #include "engine/render/renderer.h"
+#include "engine/render/window_backend.h"
 #include "engine/ui/toast_overlay.h"
 #include "engine/ui/ui_system.h"
 
@@ -24,6 +25,8 @@ struct EngineHostOptions {
   std::filesystem::path dataDir;
   // Headless only: draw every frame instead of only the frames a screenshot asks for.
   bool drawEveryFrame = false;
+  // With a window: how it draws.
+  WindowRenderer windowRenderer = WindowRenderer::Software;
 };
 
 // Owns the runtime and every engine system of one run of the program, wired for a window or for a

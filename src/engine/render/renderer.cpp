@@ -73,7 +73,10 @@ Renderer::~Renderer() {
   if (_runtime.Service<Renderer>() == this) _runtime.SetService<Renderer>(nullptr);
 }
 
-void Renderer::SetBackend(std::unique_ptr<RenderBackend> backend) { _backend = Required(std::move(backend)); }
+void Renderer::SetBackend(std::unique_ptr<RenderBackend> backend) {
+  _backend = Required(std::move(backend));
+  _idleTextures.Clear();
+}
 
 void Renderer::AddLayer(RenderLayer& layer) {
   if (std::find(_layers.begin(), _layers.end(), &layer) == _layers.end()) _layers.push_back(&layer);
@@ -112,6 +115,7 @@ void Renderer::DrawFrame() {
   _backend->BeginFrame(camera ? camera->BackgroundColor() : kNoCameraBackground);
   if (camera) DrawWorld(*camera);
   DrawLayers();
+  _idleTextures.ReleaseIdle(*_backend, _runtime.Time().FrameCount());
 }
 
 void Renderer::DrawWorld(const Camera& camera) {
@@ -179,7 +183,10 @@ void Renderer::FinishScreenshot(const PendingScreenshot& shot, const std::option
   }
 }
 
-TextureId Renderer::TextureFor(const Sprite& sprite) { return sprite.TextureFor(*_backend); }
+TextureId Renderer::TextureFor(const Sprite& sprite) {
+  _idleTextures.Drew(sprite, _runtime.Time().FrameCount());
+  return sprite.TextureFor(*_backend);
+}
 
 void Renderer::DrawSprite(const Sprite& sprite, const PixelQuad& quad, Color tint) {
   _backend->DrawQuad(TextureFor(sprite), quad, tint);

@@ -10,6 +10,7 @@
 
 #include "engine/core/engine_system.h"
 #include "engine/render/color.h"
+#include "engine/render/idle_texture_release.h"
 #include "engine/render/image.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/text_baker.h"
@@ -72,7 +73,9 @@ class Renderer : public EngineSystem {
   // Draws the current frame now and returns it (tests, tools); pending screenshots stay pending.
   Image Capture();
 
-  // For layers: the texture of `sprite` in the current back end, and quads in output pixels.
+  // For layers: the texture of `sprite` in the current back end, valid for this frame (a sprite not
+  // drawn for IdleTextureRelease::kIdleFrames frames of the runtime loses its texture), and quads in
+  // output pixels.
   TextureId TextureFor(const Sprite& sprite);
   void DrawSprite(const Sprite& sprite, const PixelQuad& quad, Color tint = Color::White());
   void DrawSolid(const PixelQuad& quad, Color color);
@@ -98,6 +101,7 @@ class Renderer : public EngineSystem {
   void FinishScreenshot(const PendingScreenshot& shot, const std::optional<std::string>& failure);
 
   std::vector<PendingScreenshot> _screenshots;
+  IdleTextureRelease _idleTextures;
   RenderStats _stats;
   bool _drawOnDemand = false;
 };

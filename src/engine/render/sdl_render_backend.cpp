@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
@@ -210,22 +211,27 @@ Image SdlRenderBackend::ReadPixels() {
     throw std::runtime_error(fmt::format("cannot read the picture back: {}", SDL_GetError()));
   }
   // A null rectangle reads the viewport (the letterboxed picture), which never exceeds the output, so a
-  // buffer of the output's size is always large enough whatever SDL's rounding.
-  std::vector<uint8_t> buffer(static_cast<size_t>(outputWidth) * outputHeight * 4);
-  if (SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, buffer.data(), outputWidth * 4) != 0) {
+  // buffer of the output's size is always large enough whatever SDL's rounding. The picture's rows are
+  // then closed up in place: a full-size second buffer would double a screenshot's memory.
+  std::vector<uint8_t> pixels(static_cast<size_t>(outputWidth) * outputHeight * 4);
+  if (SDL_RenderReadPixels(_renderer.get(), nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), outputWidth * 4) != 0) {
     throw std::runtime_error(fmt::format("cannot read the picture back: {}", SDL_GetError()));
   }
   SDL_Rect viewport{};
   float scaleX = 1, scaleY = 1;
   SDL_RenderGetViewport(_renderer.get(), &viewport);
   SDL_RenderGetScale(_renderer.get(), &scaleX, &scaleY);
-  Image image(std::min(outputWidth, static_cast<int32_t>(std::lround(viewport.w * scaleX))),
-              std::min(outputHeight, static_cast<int32_t>(std::lround(viewport.h * scaleY))));
+  Image image;
+  image.width = std::min(outputWidth, static_cast<int32_t>(std::lround(viewport.w * scaleX)));
+  image.height = std::min(outputHeight, static_cast<int32_t>(std::lround(viewport.h * scaleY)));
   const size_t rowBytes = static_cast<size_t>(image.width) * 4;
-  for (int32_t y = 0; y < image.height; ++y) {
-    std::copy_n(&buffer[static_cast<size_t>(y) * outputWidth * 4], rowBytes, &image.rgba[y * rowBytes]);
+  for (int32_t y = 1; y < image.height; ++y) {
+    // The picture's row never lies after the buffer's, so moving rows in ascending order is safe.
+    std::memmove(&pixels[y * rowBytes], &pixels[static_cast<size_t>(y) * outputWidth * 4], rowBytes);
   }
-  for (size_t alpha = 3; alpha < image.rgba.size(); alpha += 4) image.rgba[alpha] = 255;
+  pixels.resize(rowBytes * image.height);
+  for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) pixels[alpha] = 255;
+  image.rgba = std::move(pixels);
   return image;
 }
 

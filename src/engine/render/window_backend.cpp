@@ -15,12 +15,18 @@ WindowBackend::WindowBackend(const WindowOptions& options) {
   if (!window) throw std::runtime_error(fmt::format("cannot open the window: {}", SDL_GetError()));
   AdoptWindow(window);
 
-  Uint32 flags = SDL_RENDERER_ACCELERATED;
-  if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
-  _accelerated = renderer != nullptr;
+  SDL_Renderer* renderer = nullptr;
+  if (options.renderer == WindowRenderer::Gpu) {
+    Uint32 flags = SDL_RENDERER_ACCELERATED;
+    if (options.vsync) flags |= SDL_RENDERER_PRESENTVSYNC;
+    renderer = SDL_CreateRenderer(window, -1, flags);
+    _accelerated = renderer != nullptr;
+    if (!renderer) Log::Debug(fmt::format("no accelerated renderer ({}); drawing in software", SDL_GetError()));
+  }
   if (!renderer) {
-    Log::Debug(fmt::format("no accelerated renderer ({}); drawing in software", SDL_GetError()));
+    // Without this SDL probes OpenGL (loading the whole driver) to decide how to show the window's
+    // pixels, even for the software renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
   AdoptRenderer(renderer, "the window's renderer");

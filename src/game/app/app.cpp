@@ -5,6 +5,7 @@
 #include "engine/app/app_facts.h"
 #include "engine/core/log.h"
 #include "game/app/game_settings.h"
+#include "game/app/window_setting.h"
 #include "game/bot/bot_pilot.h"
 #include "game/scenes/game_scenes.h"
 
@@ -20,7 +21,8 @@ App::App(const AppOptions& options, engine::Settings settings)
   ApplyGameSettings(_settings);
   if (options.logToFile) engine::Log::OpenFile(_dataDir / kLogFileName);
   _host = std::make_unique<engine::EngineHost>(engine::EngineHostOptions{
-      .headless = options.headless, .seed = options.seed, .dataDir = _dataDir, .drawEveryFrame = options.drawEveryFrame});
+      .headless = options.headless, .seed = options.seed, .dataDir = _dataDir, .drawEveryFrame = options.drawEveryFrame,
+      .windowRenderer = WindowRendererFromSettings(_settings)});
   _services = std::make_unique<PlatformServices>(Runtime(), _settings, options.headless);
   if (options.script) {
     _script = std::make_unique<engine::ScriptRunner>(Runtime(), engine::LoadScript(*options.script),

@@ -1,5 +1,6 @@
 #include "game/app/game_settings.h"
 
+#include "game/app/window_setting.h"
 #include "game/online/account_settings.h"
 #include "game/online/network_script.h"
 #include "game/store/security.h"
@@ -16,6 +17,7 @@ void DefineGameSettings(engine::Settings& settings) {
   DefineTimeSettings(settings);
   DefineAccountSettings(settings);
   PluginWrapper::DefineSettings(settings);
+  DefineWindowSetting(settings);
 }
 
 void ApplyGameSettings(const engine::Settings& settings) {

@@ -45,7 +45,7 @@ void ReadAttachment(const IntentObject& send, ShareContent& content) {
   }
   try {
     content.streamBytes = ReadBytes(*file);
-    content.picture = engine::LoadPng(*file);
+    content.picture = std::make_shared<const engine::Image>(engine::LoadPng(*file));
     content.streamFile = *file;
   } catch (const std::exception& error) {
     engine::Log::Warning(fmt::format("share: the attached picture cannot be read: {}", error.what()));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,9 +21,10 @@ struct ShareContent {
   // The attachment from EXTRA_STREAM, when it names a readable local picture.
   std::optional<std::filesystem::path> streamFile;
   std::vector<uint8_t> streamBytes;
-  engine::Image picture;
+  // Shared with the sheet's sprite of it, so a shared screenshot is held once.
+  std::shared_ptr<const engine::Image> picture;
 
-  bool HasPicture() const { return streamFile.has_value() && !picture.Empty(); }
+  bool HasPicture() const { return streamFile.has_value() && picture && !picture->Empty(); }
 };
 
 }  // namespace platform

@@ -97,7 +97,7 @@ void AddActionRow(GameObject& card, ShareSheet& sheet) {
 
 // The picture, as large as fits its area with its own shape, on a thin dark frame.
 void AddPicture(GameObject& card, const ShareContent& content) {
-  const float aspect = static_cast<float>(content.picture.width) / static_cast<float>(content.picture.height);
+  const float aspect = static_cast<float>(content.picture->width) / static_cast<float>(content.picture->height);
   const float height = std::min(kPictureArea.y, kPictureArea.x / aspect);
   const Vec2 size{height * aspect, height};
   GameObject& frame =

@@ -58,9 +58,65 @@ TEST(SpriteCreation, RejectsBadInput) {
   EXPECT_THROW(engine::Sprite::Create(engine::Image()), std::invalid_argument);
   EXPECT_THROW(engine::Sprite::Create(engine::Image(2, 2), 0), std::invalid_argument);
   EXPECT_THROW(engine::Sprite::Create(engine::Image(2, 2), -5), std::invalid_argument);
+  EXPECT_THROW(engine::Sprite::Create(std::shared_ptr<const engine::Image>()), std::invalid_argument);
+  EXPECT_THROW(engine::Sprite::Create(std::make_shared<const engine::Image>()), std::invalid_argument);
   const auto sprite = engine::Sprite::Create(engine::Image(200, 50), 50);
   EXPECT_FLOAT_EQ(sprite->WorldSize().x, 4);
   EXPECT_FLOAT_EQ(sprite->WorldSize().y, 1);
+}
+
+// A deferred sprite's source, counting its calls.
+struct CountedSource {
+  int calls = 0;
+  int32_t width = 8;
+  int32_t height = 4;
+  engine::Sprite::ImageSource Source() {
+    return [this] {
+      ++calls;
+      engine::Image image(width, height);
+      image.SetPixel(1, 1, Color::White());
+      return image;
+    };
+  }
+};
+
+TEST(DeferredSprite, MakesItsPixelsForEachBackEndThatDrawsItAndKeepsNone) {
+  CountedSource source;
+  const auto sprite = engine::Sprite::CreateDeferred(8, 4, source.Source(), 4);
+  EXPECT_EQ(source.calls, 0);
+  EXPECT_FLOAT_EQ(sprite->WorldSize().x, 2);
+  EXPECT_FLOAT_EQ(sprite->WorldSize().y, 1);
+  engine::OffscreenBackend a(32, 32), b(32, 32);
+  const engine::TextureId texture = sprite->TextureFor(a);
+  EXPECT_EQ(sprite->TextureFor(a), texture);
+  EXPECT_EQ(source.calls, 1);
+  sprite->TextureFor(b);
+  EXPECT_EQ(source.calls, 2);
+  EXPECT_FALSE(sprite->HoldsPixels());
+  EXPECT_EQ(sprite->GetImage()->Pixel(1, 1), Color::White());
+  EXPECT_EQ(source.calls, 3);
+}
+
+TEST(DeferredSprite, ASourceThatGivesAnotherSizeIsRefusedByName) {
+  CountedSource source{.width = 4};
+  const auto sprite = engine::Sprite::CreateDeferred(8, 4, source.Source());
+  engine::OffscreenBackend backend(32, 32);
+  try {
+    sprite->TextureFor(backend);
+    FAIL() << "uploaded a picture of the wrong size";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("8x4 sprite's source gave a 4x4 image"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(backend.TextureCount(), 0u);
+}
+
+TEST(DeferredSprite, RejectsBadInput) {
+  CountedSource source;
+  EXPECT_THROW(engine::Sprite::CreateDeferred(0, 4, source.Source()), std::invalid_argument);
+  EXPECT_THROW(engine::Sprite::CreateDeferred(8, -1, source.Source()), std::invalid_argument);
+  EXPECT_THROW(engine::Sprite::CreateDeferred(8, 4, {}), std::invalid_argument);
+  EXPECT_THROW(engine::Sprite::CreateDeferred(8, 4, source.Source(), 0), std::invalid_argument);
+  EXPECT_EQ(source.calls, 0);
 }
 
 TEST(SdlVideoGuard, BackEndsAndTextCanComeAndGoInAnyOrder) {

@@ -37,6 +37,13 @@ TEST(WindowBackend, IsTitledAndReportsTheLogicalSize) {
   EXPECT_TRUE(ColorNear(frame, 100, 100, kPicture));
 }
 
+TEST(WindowBackend, DrawsInSoftwareUnlessAskedForTheGpu) {
+  // The software renderer is what keeps a window from loading the GL driver.
+  const engine::WindowBackend window;
+  EXPECT_EQ(window.RendererName(), "software");
+  EXPECT_FALSE(window.Accelerated());
+}
+
 TEST(WindowBackend, ScalesThePictureWithTheWindow) {
   engine::WindowBackend window({.width = 1080, .height = 1920});
   EXPECT_EQ(window.OutputWidth(), 540);

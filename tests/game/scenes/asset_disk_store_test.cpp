@@ -64,6 +64,20 @@ TEST_P(AssetDiskStorePictureTest, ADamagedEntryIsPaintedAgainAndRewritten) {
   EXPECT_EQ(paints, 2);
 }
 
+TEST_P(AssetDiskStorePictureTest, TheSizeOfAStoredPictureIsReadWithoutItsPixels) {
+  const game::AssetDiskStore store{engine::DiskCache(folder.Path())};
+  EXPECT_FALSE(store.StoredImageSize(GetParam().name).has_value());
+  const Image picture = store.Image(GetParam().name, Counted());
+  const auto size = game::AssetDiskStore(engine::DiskCache(folder.Path())).StoredImageSize(GetParam().name);
+  ASSERT_TRUE(size.has_value());
+  EXPECT_EQ(size->width, picture.width);
+  EXPECT_EQ(size->height, picture.height);
+  // The pixels alone gone (a cache cleaned by hand): the size stays, and the picture is painted again.
+  std::filesystem::remove(store.Cache().EntryFile(game::AssetDiskStore::CacheKey(GetParam().name)));
+  ExpectSamePixels(store.Image(GetParam().name, Counted()), picture);
+  EXPECT_EQ(paints, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, AssetDiskStorePictureTest,
     ::testing::Values(PictureCase{"football 64", [] { return engine::PaintFootball(64); }},

@@ -213,7 +213,7 @@ TEST_P(PluginWrapperDataFolderTest, TheSharedPictureOpensAndSaves) {
   ASSERT_TRUE(std::filesystem::exists(Shot()));
   EXPECT_EQ(sheet->Content().streamFile, Shot());
   ASSERT_TRUE(sheet->Content().HasPicture());
-  EXPECT_EQ(sheet->Content().picture.width, engine::kLogicalWidth);
+  EXPECT_EQ(sheet->Content().picture->width, engine::kLogicalWidth);
 
   ASSERT_TRUE(ui.Click(platform::ShareSheet::kOpenButton));
   RunFrames(1);

@@ -103,7 +103,7 @@ TEST_F(ShareSheetTest, APictureShareSavesNumberedCopiesOfThePictureAsItWasShared
   ShareSheet* sheet = bridge.OpenShareSheet();
   ASSERT_NE(sheet, nullptr);
   ASSERT_TRUE(sheet->Content().HasPicture());
-  EXPECT_EQ(sheet->Content().picture.width, 54);
+  EXPECT_EQ(sheet->Content().picture->width, 54);
   std::ofstream(source, std::ios::trunc) << "rewritten by a later share";
 
   EXPECT_TRUE(Click(ShareSheet::kSaveButton));
@@ -166,7 +166,7 @@ TEST_F(ShareSheetTest, FailuresOfTheDesktopAreToldAsToasts) {
   platform::ShareContent content;
   content.text = "I dare you";
   content.streamFile = Picture();
-  content.picture = engine::LoadPng(*content.streamFile);
+  content.picture = std::make_shared<const engine::Image>(engine::LoadPng(*content.streamFile));
   const ShareSheet::Services services{std::make_shared<platform::SystemDesktopShell>("plunkfield-no-such-viewer"),
                                       []() -> std::filesystem::path { throw std::runtime_error("HOME is not set"); }};
   ShareSheet& sheet = ShareSheet::Open(runtime, content, services);

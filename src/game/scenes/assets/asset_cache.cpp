@@ -19,6 +19,22 @@ std::optional<AssetDiskStore>& DiskStore() {
   return store;
 }
 
+// With a disk folder the sprite is deferred: its pixels are read back from the folder when it is
+// drawn, and let go once uploaded. A picture the folder cannot keep stays in memory.
+std::shared_ptr<engine::Sprite> MakeSprite(const std::string& key, float pixelsPerUnit, engine::Vec2 pivot,
+                                           const std::function<engine::Image()>& paint) {
+  if (!DiskStore()) return engine::Sprite::Create(paint(), pixelsPerUnit, pivot);
+  const AssetDiskStore store = *DiskStore();
+  std::optional<AssetDiskStore::ImageSize> size = store.StoredImageSize(key);
+  if (!size) {
+    engine::Image image = paint();
+    if (!store.StoreImage(key, image)) return engine::Sprite::Create(std::move(image), pixelsPerUnit, pivot);
+    size = AssetDiskStore::ImageSize{image.width, image.height};
+  }
+  return engine::Sprite::CreateDeferred(
+      size->width, size->height, [store, key, paint] { return store.Image(key, paint); }, pixelsPerUnit, pivot);
+}
+
 }  // namespace
 
 void AssetCache::UseDiskFolder(const std::filesystem::path& folder) {
@@ -35,7 +51,7 @@ std::shared_ptr<engine::Sprite> AssetCache::Sprite(const std::string& key, float
   const std::string fullKey = key + "@" + std::to_string(pixelsPerUnit) + "/" + std::to_string(pivot.x) + "," +
                               std::to_string(pivot.y);
   if (const auto found = cache.find(fullKey); found != cache.end()) return found->second;
-  auto sprite = engine::Sprite::Create(DiskStore() ? DiskStore()->Image(fullKey, paint) : paint(), pixelsPerUnit, pivot);
+  auto sprite = MakeSprite(fullKey, pixelsPerUnit, pivot, paint);
   cache.emplace(fullKey, sprite);
   return sprite;
 }

@@ -26,7 +26,9 @@ class AssetCache {
   // Where made assets are kept between runs; an empty path (as before any call) keeps them in memory only.
   static void UseDiskFolder(const std::filesystem::path& folder);
 
-  // The sprite under `key`, painted by `paint` on first use.
+  // The sprite under `key`, painted by `paint` on first use. With a disk folder the sprite holds no
+  // pixels: they are read back (or painted again) whenever a back end uploads it, so `paint` must own
+  // what it captures.
   static std::shared_ptr<engine::Sprite> Sprite(const std::string& key, float pixelsPerUnit, engine::Vec2 pivot,
                                                 const std::function<engine::Image()>& paint);
   // The sound under `key`, made by `make` unless the disk folder has it.

@@ -73,6 +73,20 @@ std::optional<engine::Image> DecodeImage(std::vector<uint8_t> bytes) {
   return image;
 }
 
+std::vector<uint8_t> EncodeSize(const engine::Image& image) {
+  Writer writer;
+  writer.Put(image.width);
+  writer.Put(image.height);
+  return writer.Bytes();
+}
+
+std::optional<AssetDiskStore::ImageSize> DecodeSize(const std::vector<uint8_t>& bytes) {
+  Reader reader(bytes);
+  const auto width = reader.Get<int32_t>(), height = reader.Get<int32_t>();
+  if (!width || !height || *width <= 0 || *height <= 0 || reader.Left() != 0) return std::nullopt;
+  return AssetDiskStore::ImageSize{*width, *height};
+}
+
 std::vector<uint8_t> EncodeClip(const engine::AudioClip& clip) {
   Writer writer;
   writer.Put(static_cast<int32_t>(clip.Channels()));
@@ -95,6 +109,9 @@ std::optional<engine::AudioClipPtr> DecodeClip(const std::vector<uint8_t>& bytes
   reader.GetBytes(samples.data(), reader.Left());
   return std::make_shared<const engine::AudioClip>(std::move(name), *channels, std::move(samples));
 }
+
+// No asset's key starts with '#', so a size never shares a key with a picture.
+std::string SizeKey(const std::string& key) { return AssetDiskStore::CacheKey("#size " + key); }
 
 }  // namespace
 
@@ -124,8 +141,18 @@ engine::Image AssetDiskStore::Image(const std::string& key, const std::function<
     if (auto image = DecodeImage(std::move(*stored))) return std::move(*image);
   }
   engine::Image image = paint();
-  _cache.Write(cacheKey, EncodeImage(image));
+  StoreImage(key, image);
   return image;
+}
+
+bool AssetDiskStore::StoreImage(const std::string& key, const engine::Image& image) const {
+  // The size goes last: a size found means its picture was written first.
+  return _cache.Write(CacheKey(key), EncodeImage(image)) && _cache.Write(SizeKey(key), EncodeSize(image));
+}
+
+std::optional<AssetDiskStore::ImageSize> AssetDiskStore::StoredImageSize(const std::string& key) const {
+  const auto stored = _cache.Read(SizeKey(key));
+  return stored ? DecodeSize(*stored) : std::nullopt;
 }
 
 engine::AudioClipPtr AssetDiskStore::Clip(const std::string& key, const std::function<engine::AudioClipPtr()>& make) const {

@@ -94,11 +94,12 @@ void LoadBackdrop(GameArt& art, const BackdropData& backdrop) {
   const uint32_t seed = backdrop.seed;
   const std::string key = fmt::format("stadium {}x{} #{}", w, h, seed);
   art.stadium = AssetCache::Sprite(key, ppu, kCentre, [=] { return engine::PaintStadium(w, h, seed); });
-  const engine::Image& whole = art.stadium->GetImage();
-  art.stadiumUpper = AssetCache::Sprite(key + " upper", ppu, kCentre,
-                                        [&] { return CroppedRows(whole, 0, StadiumLayout::kStandsBottom); });
-  art.stadiumLower = AssetCache::Sprite(key + " lower", ppu, kCentre,
-                                        [&] { return CroppedRows(whole, StadiumLayout::kStandsBottom, 1); });
+  art.stadiumUpper = AssetCache::Sprite(key + " upper", ppu, kCentre, [whole = art.stadium] {
+    return CroppedRows(*whole->GetImage(), 0, StadiumLayout::kStandsBottom);
+  });
+  art.stadiumLower = AssetCache::Sprite(key + " lower", ppu, kCentre, [whole = art.stadium] {
+    return CroppedRows(*whole->GetImage(), StadiumLayout::kStandsBottom, 1);
+  });
   art.stadiumTier = AssetCache::Sprite(fmt::format("stadium tier {}x{} #{}", w, h, seed + 1), ppu, kCentre, [=] {
     return CroppedRows(engine::PaintStadium(w, h, seed + 1), StadiumLayout::kStandsTop, StadiumLayout::kStandsBottom);
   });
