@@ -14,6 +14,7 @@
 #include "game/bot/bot_pilot_plan.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"
+#include "game/scenes/main/shaft_builder.h"
 #include "game/scenes/ui/main_ui.h"
 
 namespace game {
@@ -54,8 +55,15 @@ void SeeFeatures(engine::Transform& node, BotLand& land) {
   }
 }
 
-BotView See(engine::Runtime& runtime, const PlayerScript& ball) {
+// The collider of the scene object named `name`, found again only once it is gone.
+void Remember(engine::Runtime& runtime, engine::Ref<engine::Collider2D>& collider, const char* name) {
+  if (collider) return;
+  if (engine::GameObject* object = runtime.Find(name)) collider = object->GetComponent<engine::Collider2D>();
+}
+
+BotView See(engine::Runtime& runtime, const PlayerScript& ball, const BotShaft& shaft) {
   BotView view;
+  view.shaft = shaft;
   view.ball = ball.GetTransform().Position().XY();
   if (const auto* body = ball.Object().GetComponent<engine::Rigidbody2D>()) view.velocity = body->Velocity();
   view.yellowCards = ball.YellowCardCount();
@@ -118,8 +126,23 @@ void BotPilot::Steer() {
   GameControllerScript* game = GameControllerScript::Instance();
   PlayerScript* ball = game ? game->Player() : nullptr;
   if (!ball) return;
-  const BotView view = See(GetRuntime(), *ball);
+  const std::optional<BotShaft> shaft = Shaft();
+  if (!shaft) return;
+  const BotView view = See(GetRuntime(), *ball, *shaft);
   Hold(SteerKey(view.ball.x, view.velocity.x, PlanTargetX(view)));
+}
+
+std::optional<BotShaft> BotPilot::Shaft() {
+  engine::Runtime& runtime = GetRuntime();
+  Remember(runtime, _leftWall, ShaftNames::kLeftWall);
+  Remember(runtime, _rightWall, ShaftNames::kRightWall);
+  Remember(runtime, _topSpikes, ShaftNames::kTopSpikes);
+  Remember(runtime, _bottomSpikes, ShaftNames::kBottomSpikes);
+  if (!_leftWall || !_rightWall || !_topSpikes || !_bottomSpikes) return std::nullopt;
+  return BotShaft{.left = _leftWall->Bounds().max.x,
+                  .right = _rightWall->Bounds().min.x,
+                  .topSpikes = _topSpikes->Bounds().min.y,
+                  .bottomSpikes = _bottomSpikes->Bounds().max.y};
 }
 
 void BotPilot::OnDisable() { Hold(engine::KeyCode::None); }

@@ -8,9 +8,9 @@ namespace game {
 namespace {
 
 constexpr float kBallRadius = 0.35f;
-constexpr float kShaftHalfWidth = 5.2f;  // half the shaft's inner_width in data/main.toml
-// The farthest out the ball is sent: a ball that hits a wall hard can stick to it and ride it up.
-constexpr float kWallX = kShaftHalfWidth - kBallRadius - 0.25f;
+// The farthest in from a wall the ball's centre is sent: a ball that hits a wall hard can stick to
+// it and ride it up.
+constexpr float kWallClearance = kBallRadius + 0.25f;
 constexpr float kPassWidth = 0.8f;     // a narrower gap holds the ball up
 constexpr float kRowTolerance = 0.5f;  // lands of one row stand level
 // Closer than these to a spike or a card the ball touches it, with a margin for its momentum.
@@ -19,9 +19,8 @@ constexpr float kCardReach = 0.18f + kBallRadius + 0.15f;
 
 // Heights of the ball the field is safe in: higher, its land soon carries it into the top spikes;
 // lower, there are few rows left to catch a fall.
-constexpr float kBandLow = -3;
-constexpr float kBandHigh = 4;
-constexpr float kTopSpikeTips = 13.7f;
+constexpr float kBandBelowTop = 9.8f;
+constexpr float kBandAboveBottom = 14.7f;
 constexpr float kLookAhead = 2;    // how far a land carries the ball up while it waits on it
 constexpr float kHeightCost = 10;  // per unit outside the band
 
@@ -140,15 +139,23 @@ Reach ReachFrom(const Segment& segment, float x) {
 }
 
 // Whether the ball can roll off that edge of its reach: nothing in the way, and room beside it to fall.
-bool LeftExit(const Segment& segment, const Reach& reach) {
-  return reach.leftEdge && segment.left + kShaftHalfWidth >= kPassWidth;
+bool LeftExit(const Segment& segment, const Reach& reach, const BotShaft& shaft) {
+  return reach.leftEdge && segment.left - shaft.left >= kPassWidth;
 }
 
-bool RightExit(const Segment& segment, const Reach& reach) {
-  return reach.rightEdge && kShaftHalfWidth - segment.right >= kPassWidth;
+bool RightExit(const Segment& segment, const Reach& reach, const BotShaft& shaft) {
+  return reach.rightEdge && shaft.right - segment.right >= kPassWidth;
 }
 
-float HeightValue(float y) { return -kHeightCost * (std::max(0.0f, kBandLow - y) + std::max(0.0f, y - kBandHigh)); }
+float HeightValue(float y, const BotShaft& shaft) {
+  const float low = shaft.bottomSpikes + kBandAboveBottom, high = shaft.topSpikes - kBandBelowTop;
+  return -kHeightCost * (std::max(0.0f, low - y) + std::max(0.0f, y - high));
+}
+
+// The span of x the ball's centre is sent to.
+float ClampToShaft(float x, const BotShaft& shaft) {
+  return std::clamp(x, shaft.left + kWallClearance, shaft.right - kWallClearance);
+}
 
 float CardCost(const Zone& card, const BotView& view) {
   return card.red || view.yellowCards >= 1 ? kRedCost : kYellowCost;
@@ -167,7 +174,7 @@ float FeatureValue(const Segment& segment, const Reach& reach) {
 }
 
 float LandingValue(const Segment& segment, float x, const BotView& view) {
-  float value = HeightValue(segment.top + kBallRadius);
+  float value = HeightValue(segment.top + kBallRadius, view.shaft);
   for (const Zone& zone : Zones(segment)) {
     if (!zone.Contains(x)) continue;
     if (zone.kind == ZoneKind::Spike) return kDeath;
@@ -176,7 +183,7 @@ float LandingValue(const Segment& segment, float x, const BotView& view) {
   }
   const Reach reach = ReachFrom(segment, x);
   // With no way off, the land carries the ball up into the top spikes.
-  if (!LeftExit(segment, reach) && !RightExit(segment, reach)) return kDeath;
+  if (!LeftExit(segment, reach, view.shaft) && !RightExit(segment, reach, view.shaft)) return kDeath;
   return value + FeatureValue(segment, reach);
 }
 
@@ -202,9 +209,9 @@ struct Choice {
 // The best place to come down in [from, to], aiming where a small miss does no harm.
 Choice BestLanding(const std::vector<Row>& rows, float from, float to, float below, float preferX,
                    const BotView& view) {
-  from = std::max(from, -kWallX);
-  to = std::min(to, kWallX);
-  Choice best{std::clamp(preferX, -kWallX, kWallX), -std::numeric_limits<float>::max()};
+  from = ClampToShaft(from, view.shaft);
+  to = ClampToShaft(to, view.shaft);
+  Choice best{ClampToShaft(preferX, view.shaft), -std::numeric_limits<float>::max()};
   for (float x = from; x <= to; x += kSampleStep) {
     float value = FallValue(rows, x, below, view);
     value = std::min(value, FallValue(rows, x - kLandingSpread, below, view));
@@ -227,8 +234,9 @@ float PlanOnSegment(const std::vector<Row>& rows, const Segment& segment, const 
   const float x = view.ball.x;
   const Reach reach = ReachFrom(segment, x);
   // Waiting until the land reaches the top spikes is worse than any fall, which a new row may catch.
-  const float stay =
-      view.ball.y + kLookAhead + kBallRadius > kTopSpikeTips ? kDeath - 1 : HeightValue(view.ball.y + kLookAhead);
+  const float stay = view.ball.y + kLookAhead + kBallRadius > view.shaft.topSpikes
+                         ? kDeath - 1
+                         : HeightValue(view.ball.y + kLookAhead, view.shaft);
   Choice best{SafeSpot(reach, x), stay};
   const auto consider = [&](float target, float value) {
     value -= kMoveCost * std::abs(target - x);
@@ -240,17 +248,17 @@ float PlanOnSegment(const std::vector<Row>& rows, const Segment& segment, const 
     if (land->goal && within(*land->goal)) consider(*land->goal, stay + kGoalValue);
   }
   // Dropping off an edge: where the ball can come down from it, with a little steering in the air.
-  if (LeftExit(segment, reach)) {
+  if (LeftExit(segment, reach, view.shaft)) {
     const float edge = segment.left;
     const Choice landing =
         BestLanding(rows, edge - kDropReachOut, edge + kDropReachIn, segment.top, edge - kBallRadius, view);
-    consider(std::min(landing.x, std::max(edge - kRollOff, -kWallX)), landing.value - kDropCost);
+    consider(std::min(landing.x, ClampToShaft(edge - kRollOff, view.shaft)), landing.value - kDropCost);
   }
-  if (RightExit(segment, reach)) {
+  if (RightExit(segment, reach, view.shaft)) {
     const float edge = segment.right;
     const Choice landing =
         BestLanding(rows, edge - kDropReachIn, edge + kDropReachOut, segment.top, edge + kBallRadius, view);
-    consider(std::max(landing.x, std::min(edge + kRollOff, kWallX)), landing.value - kDropCost);
+    consider(std::max(landing.x, ClampToShaft(edge + kRollOff, view.shaft)), landing.value - kDropCost);
   }
   return best.x;
 }

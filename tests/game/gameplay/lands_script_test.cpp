@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/render/sprite_renderer.h"
@@ -132,6 +133,24 @@ TEST_F(LandsTest, EverySlotAdvancesSoAHiddenLandLeavesAGap) {
   EXPECT_FALSE(row.lands[1].land->ActiveSelf());
   EXPECT_FLOAT_EQ(row.lands[1].land->GetTransform().LocalPosition().x, 101) << "a hidden land is not moved";
   EXPECT_FLOAT_EQ(row.lands[2].land->GetTransform().LocalPosition().x, 4.25f + 4.5f + 4.125f);
+}
+
+// A layout slides between the walls by an amount its draws decide. A spike on the last land (its
+// feature draw 0) must not pin every such layout to one end of the slide, where its lands would
+// line up row after row.
+TEST_F(LandsTest, WhatTheLastLandCarriesDoesNotPinTheLayoutsSlide) {
+  LandsScript::SceneData data = Still();
+  data.constantRange = 1;
+  data.wallFit = WallFit{.left = 0, .right = 10, .landWidth = 1, .narrowGap = 0.35f, .wideGap = 0.75f};
+  Row row = MakeRow(3, data);
+  float lowest = 100, highest = -100;
+  for (int32_t third = 11; third < 100; ++third) {
+    row.script->Call_GenerateLandLocate_RPC({51, 51, 51}, {0, 0, 0}, {third, 99, 0}, {0, 0, 0});
+    const float x = row.lands[2].land->GetTransform().LocalPosition().x;
+    lowest = std::min(lowest, x);
+    highest = std::max(highest, x);
+  }
+  EXPECT_GT(highest - lowest, 0.5f) << "the layouts with a spiked last land all stand within " << highest - lowest;
 }
 
 TEST_F(LandsTest, StartLayoutShowsOnlyTheFirstLandOfflineThenLayoutsAreRandom) {
