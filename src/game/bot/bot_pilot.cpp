@@ -39,18 +39,17 @@ void SeeFeatures(engine::Transform& node, BotLand& land) {
   for (engine::Transform* child : node.Children()) {
     engine::GameObject& object = child->Object();
     if (!object.ActiveSelf()) continue;
-    const float x = object.GetTransform().Position().x;
     const auto* collider = object.GetComponent<engine::Collider2D>();
-    if (object.CompareTag("Coin")) land.coin = x;
-    if (object.CompareTag("Spike")) land.spike = x;
-    if (object.CompareTag("YellowCard") || object.CompareTag("RedCard")) {
-      land.card = x;
+    const std::optional<BotSpan> span =
+        collider ? std::optional<BotSpan>{{collider->Bounds().min.x, collider->Bounds().max.x}} : std::nullopt;
+    if (object.CompareTag("Coin")) land.coin = object.GetTransform().Position().x;
+    if (object.CompareTag("Spike") && span) land.spike = span;
+    if ((object.CompareTag("YellowCard") || object.CompareTag("RedCard")) && span) {
+      land.card = span;
       land.redCard = object.CompareTag("RedCard");
     }
     if (object.CompareTag("Goal") && collider) land.goal = collider->Bounds().Centre().x;
-    if (object.Name() == kBackNetName && collider) {
-      land.net = BotSpan{collider->Bounds().min.x, collider->Bounds().max.x};
-    }
+    if (object.Name() == kBackNetName && span) land.net = span;
     SeeFeatures(*child, land);
   }
 }

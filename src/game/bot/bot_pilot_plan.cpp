@@ -14,8 +14,8 @@ constexpr float kWallClearance = kBallRadius + 0.25f;
 constexpr float kPassWidth = 0.8f;     // a narrower gap holds the ball up
 constexpr float kRowTolerance = 0.5f;  // lands of one row stand level
 // Closer than these to a spike or a card the ball touches it, with a margin for its momentum.
-constexpr float kSpikeReach = 0.34f + kBallRadius + 0.25f;
-constexpr float kCardReach = 0.18f + kBallRadius + 0.15f;
+constexpr float kSpikeReach = kBallRadius + 0.25f;
+constexpr float kCardReach = kBallRadius + 0.15f;
 
 // Heights of the ball the field is safe in: higher, its land soon carries it into the top spikes;
 // lower, there are few rows left to catch a fall.
@@ -104,9 +104,12 @@ struct Zone {
 std::vector<Zone> Zones(const Segment& segment) {
   std::vector<Zone> zones;
   for (const BotLand* land : segment.lands) {
-    if (land->spike) zones.push_back({*land->spike - kSpikeReach, *land->spike + kSpikeReach, ZoneKind::Spike, false});
-    if (land->card)
-      zones.push_back({*land->card - kCardReach, *land->card + kCardReach, ZoneKind::Card, land->redCard});
+    if (land->spike) {
+      zones.push_back({land->spike->left - kSpikeReach, land->spike->right + kSpikeReach, ZoneKind::Spike, false});
+    }
+    if (land->card) {
+      zones.push_back({land->card->left - kCardReach, land->card->right + kCardReach, ZoneKind::Card, land->redCard});
+    }
     if (land->net)
       zones.push_back({land->net->left - kBallRadius, land->net->right + kBallRadius, ZoneKind::Net, false});
   }

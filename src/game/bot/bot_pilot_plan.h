@@ -18,14 +18,15 @@ struct BotSpan {
   float right = 0;
 };
 
-// One land that shows, with the x of each thing standing on it.
+// One land that shows, with the x of each thing standing on it (the span of what touching ends the
+// game or shows a card).
 struct BotLand {
   float left = 0;
   float right = 0;
   float top = 0;
   std::optional<float> coin;
-  std::optional<float> spike;
-  std::optional<float> card;
+  std::optional<BotSpan> spike;
+  std::optional<BotSpan> card;
   bool redCard = false;
   std::optional<float> goal;   // the middle of a scoring zone not scored yet
   std::optional<BotSpan> net;  // a goal's back net, which no ball rolls through

@@ -12,6 +12,9 @@ namespace game {
 namespace {
 
 constexpr float kRadius = 0.35f;  // the ball's
+// What touching a land's spike or card takes: the game's colliders are this wide each side.
+constexpr float kSpikeHalfWidth = 0.34f;
+constexpr float kCardHalfWidth = 0.18f;
 // A shaft 10.4 wide whose spikes hurt from 13.8 up and from -17.7 down: the heights the cases below
 // call high up and low lie outside the band the autopilot keeps to in it.
 constexpr BotShaft kShaft{.left = -5.2f, .right = 5.2f, .topSpikes = 13.8f, .bottomSpikes = -17.7f};
@@ -30,12 +33,12 @@ BotLand WithCoin(BotLand land, float x) {
 }
 
 BotLand WithSpike(BotLand land, float x) {
-  land.spike = x;
+  land.spike = BotSpan{x - kSpikeHalfWidth, x + kSpikeHalfWidth};
   return land;
 }
 
 BotLand WithRedCard(BotLand land, float x) {
-  land.card = x;
+  land.card = BotSpan{x - kCardHalfWidth, x + kCardHalfWidth};
   land.redCard = true;
   return land;
 }
