@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/physics/bounds_2d.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/ui/ui_group.h"
 #include "engine/ui/ui_system.h"
@@ -60,11 +61,18 @@ void Remember(engine::Runtime& runtime, engine::Ref<engine::Collider2D>& collide
   if (engine::GameObject* object = runtime.Find(name)) collider = object->GetComponent<engine::Collider2D>();
 }
 
-BotView See(engine::Runtime& runtime, const PlayerScript& ball, const BotShaft& shaft) {
+// What the autopilot sees of the field; none while the ball lacks its body or collider.
+std::optional<BotView> See(engine::Runtime& runtime, const PlayerScript& ball, const BotShaft& shaft) {
+  const auto* body = ball.Object().GetComponent<engine::Rigidbody2D>();
+  const auto* collider = ball.Object().GetComponent<engine::Collider2D>();
+  const auto* physics = runtime.Service<engine::PhysicsWorld>();
+  if (!body || !collider || !physics) return std::nullopt;
   BotView view;
   view.shaft = shaft;
+  view.ballRadius = 0.5f * (collider->Bounds().max.x - collider->Bounds().min.x);
+  view.fall = -physics->Gravity().y * body->GravityScale();
   view.ball = ball.GetTransform().Position().XY();
-  if (const auto* body = ball.Object().GetComponent<engine::Rigidbody2D>()) view.velocity = body->Velocity();
+  view.velocity = body->Velocity();
   view.yellowCards = ball.YellowCardCount();
   for (engine::GameObject* object : runtime.FindGameObjectsWithTag("Land")) {
     const auto* collider = object->GetComponent<engine::Collider2D>();
@@ -127,8 +135,9 @@ void BotPilot::Steer() {
   if (!ball) return;
   const std::optional<BotShaft> shaft = Shaft();
   if (!shaft) return;
-  const BotView view = See(GetRuntime(), *ball, *shaft);
-  Hold(SteerKey(view.ball.x, view.velocity.x, PlanTargetX(view)));
+  const std::optional<BotView> view = See(GetRuntime(), *ball, *shaft);
+  if (!view) return;
+  Hold(SteerKey(view->ball.x, view->velocity.x, PlanTargetX(*view)));
 }
 
 std::optional<BotShaft> BotPilot::Shaft() {

@@ -43,6 +43,8 @@ struct BotShaft {
 
 struct BotView {
   BotShaft shaft;
+  float ballRadius = 0;
+  float fall = 0;  // the ball's downward acceleration in free fall, units / s^2
   engine::Vec2 ball;
   engine::Vec2 velocity;  // units / s
   std::vector<BotLand> lands;

@@ -12,6 +12,7 @@ namespace game {
 namespace {
 
 constexpr float kRadius = 0.35f;  // the ball's
+constexpr float kFall = 9.81f * 0.8f;
 // What touching a land's spike or card takes: the game's colliders are this wide each side.
 constexpr float kSpikeHalfWidth = 0.34f;
 constexpr float kCardHalfWidth = 0.18f;
@@ -57,6 +58,8 @@ BotLand WithNet(BotLand land, float left, float right) {
 BotView StandingAt(float x, float top, std::vector<BotLand> lands) {
   BotView view;
   view.shaft = kShaft;
+  view.ballRadius = kRadius;
+  view.fall = kFall;
   view.ball = {x, top + kRadius};
   view.lands = std::move(lands);
   return view;
@@ -66,6 +69,8 @@ BotView StandingAt(float x, float top, std::vector<BotLand> lands) {
 BotView FallingAt(float x, float y, std::vector<BotLand> lands) {
   BotView view;
   view.shaft = kShaft;
+  view.ballRadius = kRadius;
+  view.fall = kFall;
   view.ball = {x, y};
   view.velocity = {0, -3};
   view.lands = std::move(lands);
