@@ -41,10 +41,11 @@ engine::GameObject* Container(engine::GameObject& land) { return ChildObject(lan
 
 // How far a layout slides between its walls, 0 to 1: the feature draws of all its lands summed round
 // the draw range. Each land's own draw decides its feature; the sum is as likely to be any value
-// whatever one land carries, so no feature pins the layout to one end of its slide.
+// whatever one land carries, so no feature pins the layout to one end of its slide. A peer's draw
+// outside the range is taken round it too.
 float Slide(const std::vector<int32_t>& thirdRandom) {
   int32_t sum = 0;
-  for (const int32_t draw : thirdRandom) sum = (sum + draw) % kDrawEnd;
+  for (const int32_t draw : thirdRandom) sum = (sum + (draw % kDrawEnd + kDrawEnd) % kDrawEnd) % kDrawEnd;
   return static_cast<float>(sum) / (kDrawEnd - 1);
 }
 
