@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/core/log.h"
+#include <spdlog/fmt/fmt.h>
+
 #include "engine/app/settings.h"
+#include "engine/core/log.h"
 #include "game/scenes/game_data_setting.h"
 #include "support/newcomer_run.h"
 
@@ -91,22 +94,29 @@ void BotFigures(Seeds seeds, bool perSeed) {
 
 int main(int argc, char** argv) {
   engine::Log::SetStderrEnabled(false);
+  const auto usage = [&](const std::string& problem) {
+    std::fprintf(stderr, "%s: %s; usage: %s [--per-seed] [--newcomers-only] [--seeds FIRST-LAST]\n", argv[0],
+                 problem.c_str(), argv[0]);
+    return 2;
+  };
   bool perSeed = false, newcomersOnly = false;
   Seeds seeds;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    unsigned long long first = 0, last = 0;
     if (arg == "--per-seed") {
       perSeed = true;
     } else if (arg == "--newcomers-only") {
       newcomersOnly = true;
-    } else if (arg == "--seeds" && i + 1 < argc && std::sscanf(argv[i + 1], "%llu-%llu", &first, &last) == 2 &&
-               first <= last) {
+    } else if (arg == "--seeds") {
+      unsigned long long first = 0, last = 0;
+      char end = 0;
+      if (i + 1 >= argc || std::sscanf(argv[i + 1], "%llu-%llu%c", &first, &last, &end) != 2 || first > last) {
+        return usage(fmt::format("--seeds takes FIRST-LAST with FIRST <= LAST, not '{}'", i + 1 < argc ? argv[i + 1] : ""));
+      }
       seeds = {first, last};
       ++i;
     } else if (!arg.starts_with("--benchmark_")) {  // what scripts/bench gives every benchmark
-      std::fprintf(stderr, "%s: unknown argument '%s'; usage: %s [--per-seed] [--newcomers-only] [--seeds FIRST-LAST]\n", argv[0], argv[i], argv[0]);
-      return 2;
+      return usage(fmt::format("unknown argument '{}'", arg));
     }
   }
   std::printf("Seeds %llu-%llu\n", static_cast<unsigned long long>(seeds.first), static_cast<unsigned long long>(seeds.last));
