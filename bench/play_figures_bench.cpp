@@ -2,7 +2,7 @@
 // half-second tap right or left as play begins, then hands off) and an idle one, with the median and
 // range of survival and the floor deaths within 10 s of the tap; and the autopilot's games, with
 // survival, goals and coins. `--per-seed` also prints each game; `--seeds 1-200` plays other seeds;
-// `--newcomers-only` leaves out the autopilot.
+// `--tap-after 1.5` taps later in play; `--newcomers-only` leaves out the autopilot.
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
@@ -48,11 +48,11 @@ Spread SpreadOf(std::vector<double> values) {
   return {median, values.front(), values.back()};
 }
 
-void NewcomerFigures(Seeds seeds, NewcomerTap tap, bool perSeed) {
+void NewcomerFigures(Seeds seeds, NewcomerTap tap, double tapAfter, bool perSeed) {
   std::vector<double> survived;
   std::vector<uint64_t> earlyFloorDeaths;
   for (uint64_t seed = seeds.first; seed <= seeds.last; ++seed) {
-    const test_support::NewcomerGame game = test_support::PlayNewcomer(seed, tap, Environment());
+    const test_support::NewcomerGame game = test_support::PlayNewcomer(seed, {.tap = tap, .tapAfter = tapAfter}, Environment());
     survived.push_back(game.survived);
     if (game.onFloor && game.afterTap <= kFairFallSeconds) earlyFloorDeaths.push_back(seed);
     if (perSeed) {
@@ -95,12 +95,13 @@ void BotFigures(Seeds seeds, bool perSeed) {
 int main(int argc, char** argv) {
   engine::Log::SetStderrEnabled(false);
   const auto usage = [&](const std::string& problem) {
-    std::fprintf(stderr, "%s: %s; usage: %s [--per-seed] [--newcomers-only] [--seeds FIRST-LAST]\n", argv[0],
+    std::fprintf(stderr, "%s: %s; usage: %s [--per-seed] [--newcomers-only] [--seeds FIRST-LAST] [--tap-after SECONDS]\n", argv[0],
                  problem.c_str(), argv[0]);
     return 2;
   };
   bool perSeed = false, newcomersOnly = false;
   Seeds seeds;
+  double tapAfter = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--per-seed") {
@@ -115,13 +116,20 @@ int main(int argc, char** argv) {
       }
       seeds = {first, last};
       ++i;
+    } else if (arg == "--tap-after") {
+      char end = 0;
+      if (i + 1 >= argc || std::sscanf(argv[i + 1], "%lf%c", &tapAfter, &end) != 1 || !(tapAfter >= 0 && tapAfter <= 60)) {
+        return usage(fmt::format("--tap-after takes seconds from 0 to 60, not '{}'", i + 1 < argc ? argv[i + 1] : ""));
+      }
+      ++i;
     } else if (!arg.starts_with("--benchmark_")) {  // what scripts/bench gives every benchmark
       return usage(fmt::format("unknown argument '{}'", arg));
     }
   }
-  std::printf("Seeds %llu-%llu\n", static_cast<unsigned long long>(seeds.first), static_cast<unsigned long long>(seeds.last));
+  std::printf("Seeds %llu-%llu, taps %.2f s into play\n", static_cast<unsigned long long>(seeds.first),
+              static_cast<unsigned long long>(seeds.last), tapAfter);
   for (const NewcomerTap tap : {NewcomerTap::Right, NewcomerTap::Left, NewcomerTap::None}) {
-    NewcomerFigures(seeds, tap, perSeed);
+    NewcomerFigures(seeds, tap, tapAfter, perSeed);
   }
   if (!newcomersOnly) BotFigures(seeds, perSeed);
   return 0;

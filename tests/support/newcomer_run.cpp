@@ -46,23 +46,24 @@ std::string TapName(NewcomerTap tap) {
   return "Unknown";
 }
 
-NewcomerGame PlayNewcomer(uint64_t seed, NewcomerTap tap, const SessionEnvironment& environment, double maxSeconds) {
+NewcomerGame PlayNewcomer(uint64_t seed, const NewcomerPlan& plan, const SessionEnvironment& environment) {
   GameSession game(seed, {}, environment);
   Require(game.Click("StartButton") && game.Click("SinglePlayerButton"), "the menus did not open a game");
   game.RunFrames(kTutorialFrames);
   Require(game.Click("CloseTutorialButton"), "the tutorial did not close");
   Require(game.RunUntil(IsPlaying, kCountdownFrames), "the countdown did not end in play");
   const double started = game.Runtime().Time().Time();
-  if (tap != NewcomerTap::None) {
+  game.RunFrames(static_cast<int64_t>(plan.tapAfter * kSecond));
+  if (plan.tap != NewcomerTap::None) {
     auto& input = *game.Runtime().Service<engine::Input>();
-    const engine::KeyCode key = tap == NewcomerTap::Left ? engine::KeyCode::A : engine::KeyCode::D;
+    const engine::KeyCode key = plan.tap == NewcomerTap::Left ? engine::KeyCode::A : engine::KeyCode::D;
     input.InjectKeyDown(key);
     game.RunFrames(kTapFrames);
     input.InjectKeyUp(key);
   }
   const double released = game.Runtime().Time().Time();
   NewcomerGame result;
-  result.ended = game.RunUntil(Over, static_cast<int64_t>(maxSeconds * kSecond));
+  result.ended = game.RunUntil(Over, static_cast<int64_t>(plan.maxSeconds * kSecond));
   const double now = game.Runtime().Time().Time();
   result.survived = now - started;
   result.afterTap = now - released;

@@ -6,8 +6,14 @@
 
 namespace test_support {
 
-// How a newcomer starts: hands off, or one half-second press of a steering key as play begins.
+// How a newcomer starts: hands off, or one half-second press of a steering key.
 enum class NewcomerTap { None, Left, Right };
+
+struct NewcomerPlan {
+  NewcomerTap tap = NewcomerTap::None;
+  double tapAfter = 0;  // seconds of play before the tap
+  double maxSeconds = 120;  // of play, after which the game is left unfinished
+};
 
 std::string TapName(NewcomerTap tap);
 
@@ -23,10 +29,8 @@ struct NewcomerGame {
 // Settings for the sessions below, as PLUNKFIELD_* variables would set them (GameSessionOptions).
 using SessionEnvironment = std::map<std::string, std::string>;
 
-// Plays one seeded game through the menus as a player does, taps, and lets the ball go for at most
-// `maxSeconds` of play.
-NewcomerGame PlayNewcomer(uint64_t seed, NewcomerTap tap, const SessionEnvironment& environment = {},
-                          double maxSeconds = 120);
+// Plays one seeded game through the menus as a player does, taps as planned and lets the ball go.
+NewcomerGame PlayNewcomer(uint64_t seed, const NewcomerPlan& plan, const SessionEnvironment& environment = {});
 
 // How one seeded game of the autopilot went.
 struct BotGame {
