@@ -48,23 +48,31 @@ Spread SpreadOf(std::vector<double> values) {
   return {median, values.front(), values.back()};
 }
 
+void PrintSeeds(const std::vector<uint64_t>& seeds) {
+  for (const uint64_t seed : seeds) std::printf(" (seed %llu)", static_cast<unsigned long long>(seed));
+}
+
 void NewcomerFigures(Seeds seeds, NewcomerTap tap, double tapAfter, bool perSeed) {
   std::vector<double> survived;
-  std::vector<uint64_t> earlyFloorDeaths;
+  std::vector<uint64_t> earlyFloorDeaths, floorDeaths;
   for (uint64_t seed = seeds.first; seed <= seeds.last; ++seed) {
-    const test_support::NewcomerGame game = test_support::PlayNewcomer(seed, {.tap = tap, .tapAfter = tapAfter}, Environment());
+    const test_support::NewcomerGame game =
+        test_support::PlayNewcomer(seed, {.tap = tap, .tapAfter = tapAfter}, Environment());
     survived.push_back(game.survived);
+    if (game.onFloor) floorDeaths.push_back(seed);
     if (game.onFloor && game.afterTap <= kFairFallSeconds) earlyFloorDeaths.push_back(seed);
     if (perSeed) {
-      std::printf("  seed %2llu: %6.1f s, ended at (%5.1f, %5.1f)%s%s\n", static_cast<unsigned long long>(seed),
-                  game.survived, game.endX, game.endY, game.onFloor ? " on the floor" : "",
-                  game.ended ? "" : " (still playing)");
+      std::printf("  seed %2llu: %6.1f s (%5.2f s after the tap), ended at (%5.1f, %5.1f)%s%s\n",
+                  static_cast<unsigned long long>(seed), game.survived, game.afterTap, game.endX, game.endY,
+                  game.onFloor ? " on the floor" : "", game.ended ? "" : " (still playing)");
     }
   }
   const Spread s = SpreadOf(survived);
   std::printf("%-9s survival median %6.1f s, range %6.1f-%6.1f s; floor deaths within %.0f s: %zu", TapName(tap).c_str(),
               s.median, s.low, s.high, kFairFallSeconds, earlyFloorDeaths.size());
-  for (const uint64_t seed : earlyFloorDeaths) std::printf(" (seed %llu)", static_cast<unsigned long long>(seed));
+  PrintSeeds(earlyFloorDeaths);
+  std::printf("; floor deaths at any time: %zu", floorDeaths.size());
+  PrintSeeds(floorDeaths);
   std::printf("\n");
 }
 
