@@ -8,12 +8,14 @@
 #include "engine/input/input.h"
 #include "engine/physics/bounds_2d.h"
 #include "engine/physics/collider_2d.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/ui/ui_group.h"
 #include "engine/ui/ui_system.h"
 #include "game/bot/bot_pilot_plan.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/player_script.h"
+#include "game/scenes/main/shaft_builder.h"
 #include "game/scenes/ui/main_ui.h"
 
 namespace game {
@@ -38,26 +40,39 @@ void SeeFeatures(engine::Transform& node, BotLand& land) {
   for (engine::Transform* child : node.Children()) {
     engine::GameObject& object = child->Object();
     if (!object.ActiveSelf()) continue;
-    const float x = object.GetTransform().Position().x;
     const auto* collider = object.GetComponent<engine::Collider2D>();
-    if (object.CompareTag("Coin")) land.coin = x;
-    if (object.CompareTag("Spike")) land.spike = x;
-    if (object.CompareTag("YellowCard") || object.CompareTag("RedCard")) {
-      land.card = x;
+    const std::optional<BotSpan> span =
+        collider ? std::optional<BotSpan>{{collider->Bounds().min.x, collider->Bounds().max.x}} : std::nullopt;
+    if (object.CompareTag("Coin")) land.coin = object.GetTransform().Position().x;
+    if (object.CompareTag("Spike") && span) land.spike = span;
+    if ((object.CompareTag("YellowCard") || object.CompareTag("RedCard")) && span) {
+      land.card = span;
       land.redCard = object.CompareTag("RedCard");
     }
     if (object.CompareTag("Goal") && collider) land.goal = collider->Bounds().Centre().x;
-    if (object.Name() == kBackNetName && collider) {
-      land.net = BotSpan{collider->Bounds().min.x, collider->Bounds().max.x};
-    }
+    if (object.Name() == kBackNetName && span) land.net = span;
     SeeFeatures(*child, land);
   }
 }
 
-BotView See(engine::Runtime& runtime, const PlayerScript& ball) {
+// The collider of the scene object named `name`, found again only once it is gone.
+void Remember(engine::Runtime& runtime, engine::Ref<engine::Collider2D>& collider, const char* name) {
+  if (collider) return;
+  if (engine::GameObject* object = runtime.Find(name)) collider = object->GetComponent<engine::Collider2D>();
+}
+
+// What the autopilot sees of the field; none while the ball lacks its body or collider.
+std::optional<BotView> See(engine::Runtime& runtime, const PlayerScript& ball, const BotShaft& shaft) {
+  const auto* body = ball.Object().GetComponent<engine::Rigidbody2D>();
+  const auto* collider = ball.Object().GetComponent<engine::Collider2D>();
+  const auto* physics = runtime.Service<engine::PhysicsWorld>();
+  if (!body || !collider || !physics) return std::nullopt;
   BotView view;
+  view.shaft = shaft;
+  view.ballRadius = 0.5f * (collider->Bounds().max.x - collider->Bounds().min.x);
+  view.fall = -physics->Gravity().y * body->GravityScale();
   view.ball = ball.GetTransform().Position().XY();
-  if (const auto* body = ball.Object().GetComponent<engine::Rigidbody2D>()) view.velocity = body->Velocity();
+  view.velocity = body->Velocity();
   view.yellowCards = ball.YellowCardCount();
   for (engine::GameObject* object : runtime.FindGameObjectsWithTag("Land")) {
     const auto* collider = object->GetComponent<engine::Collider2D>();
@@ -118,8 +133,24 @@ void BotPilot::Steer() {
   GameControllerScript* game = GameControllerScript::Instance();
   PlayerScript* ball = game ? game->Player() : nullptr;
   if (!ball) return;
-  const BotView view = See(GetRuntime(), *ball);
-  Hold(SteerKey(view.ball.x, view.velocity.x, PlanTargetX(view)));
+  const std::optional<BotShaft> shaft = Shaft();
+  if (!shaft) return;
+  const std::optional<BotView> view = See(GetRuntime(), *ball, *shaft);
+  if (!view) return;
+  Hold(SteerKey(view->ball.x, view->velocity.x, PlanTargetX(*view)));
+}
+
+std::optional<BotShaft> BotPilot::Shaft() {
+  engine::Runtime& runtime = GetRuntime();
+  Remember(runtime, _leftWall, ShaftNames::kLeftWall);
+  Remember(runtime, _rightWall, ShaftNames::kRightWall);
+  Remember(runtime, _topSpikes, ShaftNames::kTopSpikes);
+  Remember(runtime, _bottomSpikes, ShaftNames::kBottomSpikes);
+  if (!_leftWall || !_rightWall || !_topSpikes || !_bottomSpikes) return std::nullopt;
+  return BotShaft{.left = _leftWall->Bounds().max.x,
+                  .right = _rightWall->Bounds().min.x,
+                  .topSpikes = _topSpikes->Bounds().min.y,
+                  .bottomSpikes = _bottomSpikes->Bounds().max.y};
 }
 
 void BotPilot::OnDisable() { Hold(engine::KeyCode::None); }

@@ -4,7 +4,13 @@
 #include <optional>
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/input/key_code.h"
+#include "game/bot/bot_pilot_plan.h"
+
+namespace engine {
+class Collider2D;
+}
 
 namespace game {
 
@@ -25,11 +31,15 @@ class BotPilot : public engine::Component {
   void ClickThroughMenus();
   void Steer();
   void Hold(engine::KeyCode key);
+  // The shaft's ends, read from its walls and spike strips (found once per scene); none while a part
+  // is missing.
+  std::optional<BotShaft> Shaft();
 
   engine::KeyCode _held = engine::KeyCode::None;
   std::optional<double> _playStartedAt;
   bool _reported = false;
   int64_t _nextClickFrame = 0;
+  engine::Ref<engine::Collider2D> _leftWall, _rightWall, _topSpikes, _bottomSpikes;
 };
 
 }  // namespace game

@@ -7,21 +7,19 @@
 namespace game {
 namespace {
 
-constexpr float kBallRadius = 0.35f;
-constexpr float kShaftHalfWidth = 5.2f;  // half the shaft's inner_width in data/main.toml
-// The farthest out the ball is sent: a ball that hits a wall hard can stick to it and ride it up.
-constexpr float kWallX = kShaftHalfWidth - kBallRadius - 0.25f;
+// The ball is sent no nearer a wall than this beyond its radius: a ball that hits a wall hard can
+// stick to it and ride it up.
+constexpr float kWallMargin = 0.25f;
 constexpr float kPassWidth = 0.8f;     // a narrower gap holds the ball up
 constexpr float kRowTolerance = 0.5f;  // lands of one row stand level
-// Closer than these to a spike or a card the ball touches it, with a margin for its momentum.
-constexpr float kSpikeReach = 0.34f + kBallRadius + 0.25f;
-constexpr float kCardReach = 0.18f + kBallRadius + 0.15f;
+// Closer than its radius to a spike or a card the ball touches it; these margins allow for its momentum.
+constexpr float kSpikeMargin = 0.25f;
+constexpr float kCardMargin = 0.15f;
 
 // Heights of the ball the field is safe in: higher, its land soon carries it into the top spikes;
 // lower, there are few rows left to catch a fall.
-constexpr float kBandLow = -3;
-constexpr float kBandHigh = 4;
-constexpr float kTopSpikeTips = 13.7f;
+constexpr float kBandBelowTop = 9.8f;
+constexpr float kBandAboveBottom = 14.7f;
 constexpr float kLookAhead = 2;    // how far a land carries the ball up while it waits on it
 constexpr float kHeightCost = 10;  // per unit outside the band
 
@@ -37,15 +35,14 @@ constexpr float kMoveCost = 2;          // per unit of steering, so near targets
 
 constexpr float kEdgeMargin = 0.5f;  // a waiting ball keeps this far from an edge it could roll off
 constexpr float kZoneMargin = 0.1f;
-// Past an edge by this the ball is sure to fall, yet slow enough to be steered in the air: this far
-// out from the edge, or back in under the land it left.
-constexpr float kRollOff = kBallRadius + 0.25f;
+// Past an edge by its radius and this the ball is sure to fall, yet slow enough to be steered in the
+// air: this far out from the edge, or back in under the land it left.
+constexpr float kRollOffMargin = 0.25f;
 constexpr float kDropReachOut = 1.5f;
 constexpr float kDropReachIn = 0.2f;
 constexpr float kLandingSpread = 0.25f;  // a landing counts as good only if its neighbours are
 constexpr float kSampleStep = 0.1f;
-constexpr float kFall = 9.81f * 0.8f;  // the ball's gravity
-constexpr float kAirAccel = 3;         // what steering does to the ball in the air, less its drag
+constexpr float kAirAccel = 3;  // what steering does to the ball in the air, less its drag
 
 constexpr float kSteerGain = 2.5f;  // wanted speed per unit still to go, 1/s
 constexpr float kSteerMaxSpeed = 3.5f;
@@ -102,14 +99,17 @@ struct Zone {
   bool Contains(float x) const { return x > left && x < right; }
 };
 
-std::vector<Zone> Zones(const Segment& segment) {
+std::vector<Zone> Zones(const Segment& segment, float radius) {
   std::vector<Zone> zones;
   for (const BotLand* land : segment.lands) {
-    if (land->spike) zones.push_back({*land->spike - kSpikeReach, *land->spike + kSpikeReach, ZoneKind::Spike, false});
-    if (land->card)
-      zones.push_back({*land->card - kCardReach, *land->card + kCardReach, ZoneKind::Card, land->redCard});
+    if (land->spike) {
+      zones.push_back({land->spike->left - radius - kSpikeMargin, land->spike->right + radius + kSpikeMargin, ZoneKind::Spike, false});
+    }
+    if (land->card) {
+      zones.push_back({land->card->left - radius - kCardMargin, land->card->right + radius + kCardMargin, ZoneKind::Card, land->redCard});
+    }
     if (land->net)
-      zones.push_back({land->net->left - kBallRadius, land->net->right + kBallRadius, ZoneKind::Net, false});
+      zones.push_back({land->net->left - radius, land->net->right + radius, ZoneKind::Net, false});
   }
   return zones;
 }
@@ -123,9 +123,9 @@ struct Reach {
   bool rightEdge = true;
 };
 
-Reach ReachFrom(const Segment& segment, float x) {
+Reach ReachFrom(const Segment& segment, float x, float radius) {
   Reach reach{segment.left, segment.right};
-  for (const Zone& zone : Zones(segment)) {
+  for (const Zone& zone : Zones(segment, radius)) {
     const bool blocksLeft = zone.right <= x || (zone.Contains(x) && zone.right - x < x - zone.left);
     if (blocksLeft) {
       reach.left = std::max(reach.left, zone.right);
@@ -140,15 +140,24 @@ Reach ReachFrom(const Segment& segment, float x) {
 }
 
 // Whether the ball can roll off that edge of its reach: nothing in the way, and room beside it to fall.
-bool LeftExit(const Segment& segment, const Reach& reach) {
-  return reach.leftEdge && segment.left + kShaftHalfWidth >= kPassWidth;
+bool LeftExit(const Segment& segment, const Reach& reach, const BotShaft& shaft) {
+  return reach.leftEdge && segment.left - shaft.left >= kPassWidth;
 }
 
-bool RightExit(const Segment& segment, const Reach& reach) {
-  return reach.rightEdge && kShaftHalfWidth - segment.right >= kPassWidth;
+bool RightExit(const Segment& segment, const Reach& reach, const BotShaft& shaft) {
+  return reach.rightEdge && shaft.right - segment.right >= kPassWidth;
 }
 
-float HeightValue(float y) { return -kHeightCost * (std::max(0.0f, kBandLow - y) + std::max(0.0f, y - kBandHigh)); }
+float HeightValue(float y, const BotShaft& shaft) {
+  const float low = shaft.bottomSpikes + kBandAboveBottom, high = shaft.topSpikes - kBandBelowTop;
+  return -kHeightCost * (std::max(0.0f, low - y) + std::max(0.0f, y - high));
+}
+
+// The span of x the ball's centre is sent to.
+float ClampToShaft(float x, const BotView& view) {
+  const float clearance = view.ballRadius + kWallMargin;
+  return std::clamp(x, view.shaft.left + clearance, view.shaft.right - clearance);
+}
 
 float CardCost(const Zone& card, const BotView& view) {
   return card.red || view.yellowCards >= 1 ? kRedCost : kYellowCost;
@@ -167,16 +176,16 @@ float FeatureValue(const Segment& segment, const Reach& reach) {
 }
 
 float LandingValue(const Segment& segment, float x, const BotView& view) {
-  float value = HeightValue(segment.top + kBallRadius);
-  for (const Zone& zone : Zones(segment)) {
+  float value = HeightValue(segment.top + view.ballRadius, view.shaft);
+  for (const Zone& zone : Zones(segment, view.ballRadius)) {
     if (!zone.Contains(x)) continue;
     if (zone.kind == ZoneKind::Spike) return kDeath;
     if (zone.kind == ZoneKind::Card) value -= CardCost(zone, view);
     if (zone.kind == ZoneKind::Net) value -= kNetLandingCost;
   }
-  const Reach reach = ReachFrom(segment, x);
+  const Reach reach = ReachFrom(segment, x, view.ballRadius);
   // With no way off, the land carries the ball up into the top spikes.
-  if (!LeftExit(segment, reach) && !RightExit(segment, reach)) return kDeath;
+  if (!LeftExit(segment, reach, view.shaft) && !RightExit(segment, reach, view.shaft)) return kDeath;
   return value + FeatureValue(segment, reach);
 }
 
@@ -202,9 +211,9 @@ struct Choice {
 // The best place to come down in [from, to], aiming where a small miss does no harm.
 Choice BestLanding(const std::vector<Row>& rows, float from, float to, float below, float preferX,
                    const BotView& view) {
-  from = std::max(from, -kWallX);
-  to = std::min(to, kWallX);
-  Choice best{std::clamp(preferX, -kWallX, kWallX), -std::numeric_limits<float>::max()};
+  from = ClampToShaft(from, view);
+  to = ClampToShaft(to, view);
+  Choice best{ClampToShaft(preferX, view), -std::numeric_limits<float>::max()};
   for (float x = from; x <= to; x += kSampleStep) {
     float value = FallValue(rows, x, below, view);
     value = std::min(value, FallValue(rows, x - kLandingSpread, below, view));
@@ -225,10 +234,11 @@ float SafeSpot(const Reach& reach, float x) {
 
 float PlanOnSegment(const std::vector<Row>& rows, const Segment& segment, const BotView& view) {
   const float x = view.ball.x;
-  const Reach reach = ReachFrom(segment, x);
+  const Reach reach = ReachFrom(segment, x, view.ballRadius);
   // Waiting until the land reaches the top spikes is worse than any fall, which a new row may catch.
-  const float stay =
-      view.ball.y + kLookAhead + kBallRadius > kTopSpikeTips ? kDeath - 1 : HeightValue(view.ball.y + kLookAhead);
+  const float stay = view.ball.y + kLookAhead + view.ballRadius > view.shaft.topSpikes
+                         ? kDeath - 1
+                         : HeightValue(view.ball.y + kLookAhead, view.shaft);
   Choice best{SafeSpot(reach, x), stay};
   const auto consider = [&](float target, float value) {
     value -= kMoveCost * std::abs(target - x);
@@ -240,39 +250,42 @@ float PlanOnSegment(const std::vector<Row>& rows, const Segment& segment, const 
     if (land->goal && within(*land->goal)) consider(*land->goal, stay + kGoalValue);
   }
   // Dropping off an edge: where the ball can come down from it, with a little steering in the air.
-  if (LeftExit(segment, reach)) {
+  const float rollOff = view.ballRadius + kRollOffMargin;
+  if (LeftExit(segment, reach, view.shaft)) {
     const float edge = segment.left;
     const Choice landing =
-        BestLanding(rows, edge - kDropReachOut, edge + kDropReachIn, segment.top, edge - kBallRadius, view);
-    consider(std::min(landing.x, std::max(edge - kRollOff, -kWallX)), landing.value - kDropCost);
+        BestLanding(rows, edge - kDropReachOut, edge + kDropReachIn, segment.top, edge - view.ballRadius, view);
+    consider(std::min(landing.x, ClampToShaft(edge - rollOff, view)), landing.value - kDropCost);
   }
-  if (RightExit(segment, reach)) {
+  if (RightExit(segment, reach, view.shaft)) {
     const float edge = segment.right;
     const Choice landing =
-        BestLanding(rows, edge - kDropReachIn, edge + kDropReachOut, segment.top, edge + kBallRadius, view);
-    consider(std::max(landing.x, std::min(edge + kRollOff, kWallX)), landing.value - kDropCost);
+        BestLanding(rows, edge - kDropReachIn, edge + kDropReachOut, segment.top, edge + view.ballRadius, view);
+    consider(std::max(landing.x, ClampToShaft(edge + rollOff, view)), landing.value - kDropCost);
   }
   return best.x;
 }
 
 float PlanInAir(const std::vector<Row>& rows, const BotView& view) {
-  const float below = view.ball.y - kBallRadius;
+  const float below = view.ball.y - view.ballRadius;
   const auto next =
       std::find_if(rows.begin(), rows.end(), [&](const Row& row) { return row.top <= below - kRowTolerance; });
   if (next == rows.end()) return view.ball.x;
-  const float t = std::sqrt(2 * (below - next->top) / kFall);
+  const float t = std::sqrt(2 * (below - next->top) / view.fall);
   const float predicted = view.ball.x + view.velocity.x * t;
   const float reach = 0.5f * kAirAccel * t * t + 0.3f;
   return BestLanding(rows, predicted - reach, predicted + reach, below, predicted, view).x;
 }
 
 // The segment the ball stands on or is about to land on.
-const Segment* Underfoot(const std::vector<Row>& rows, engine::Vec2 ball) {
-  const float bottom = ball.y - kBallRadius;
+const Segment* Underfoot(const std::vector<Row>& rows, const BotView& view) {
+  const engine::Vec2 ball = view.ball;
+  const float radius = view.ballRadius;
+  const float bottom = ball.y - radius;
   for (const Row& row : rows) {
     if (row.top > bottom + 0.2f || row.top < bottom - 0.3f) continue;
     for (const Segment& segment : row.segments) {
-      if (ball.x >= segment.left - 0.8f * kBallRadius && ball.x <= segment.right + 0.8f * kBallRadius) return &segment;
+      if (ball.x >= segment.left - 0.8f * radius && ball.x <= segment.right + 0.8f * radius) return &segment;
     }
   }
   return nullptr;
@@ -282,7 +295,7 @@ const Segment* Underfoot(const std::vector<Row>& rows, engine::Vec2 ball) {
 
 float PlanTargetX(const BotView& view) {
   const std::vector<Row> rows = Rows(view);
-  if (const Segment* segment = Underfoot(rows, view.ball)) return PlanOnSegment(rows, *segment, view);
+  if (const Segment* segment = Underfoot(rows, view)) return PlanOnSegment(rows, *segment, view);
   return PlanInAir(rows, view);
 }
 

@@ -39,6 +39,16 @@ engine::GameObject* ChildObject(engine::GameObject& parent, size_t index) {
 
 engine::GameObject* Container(engine::GameObject& land) { return ChildObject(land, 0); }
 
+// How far a layout slides between its walls, 0 to 1: the feature draws of all its lands summed round
+// the draw range. Each land's own draw decides its feature; the sum is as likely to be any value
+// whatever one land carries, so no feature pins the layout to one end of its slide. A peer's draw
+// outside the range is taken round it too.
+float Slide(const std::vector<int32_t>& thirdRandom) {
+  int32_t sum = 0;
+  for (const int32_t draw : thirdRandom) sum = (sum + (draw % kDrawEnd + kDrawEnd) % kDrawEnd) % kDrawEnd;
+  return static_cast<float>(sum) / (kDrawEnd - 1);
+}
+
 float TotalProgress() {
   const GameControllerScript* controller = GameControllerScript::Instance();
   return controller ? controller->TotalProgress() : 0;
@@ -163,9 +173,8 @@ void LandsScript::Call_GenerateLandLocate_RPC(const std::vector<int32_t>& firstR
     shown[i] = firstRandom[i] > kHiddenUpTo;
   }
   // The draws decide the wide wall gap's side and the slide, so every peer places the layout alike.
-  const float offset = _isFirstPlane || n == 0 ? 0
-                                               : _data.wallFit.Offset(x, shown, firstRandom[0] % 2 == 1,
-                                                                      static_cast<float>(thirdRandom[n - 1]) / (kDrawEnd - 1));
+  const float offset =
+      _isFirstPlane || n == 0 ? 0 : _data.wallFit.Offset(x, shown, firstRandom[0] % 2 == 1, Slide(thirdRandom));
   for (size_t i = 0; i < n; ++i) {
     engine::GameObject* land = _data.lands[i].Get();
     if (!land) continue;

@@ -12,6 +12,13 @@ namespace game {
 namespace {
 
 constexpr float kRadius = 0.35f;  // the ball's
+constexpr float kFall = 9.81f * 0.8f;
+// What touching a land's spike or card takes: the game's colliders are this wide each side.
+constexpr float kSpikeHalfWidth = 0.34f;
+constexpr float kCardHalfWidth = 0.18f;
+// A shaft 10.4 wide whose spikes hurt from 13.8 up and from -17.7 down: the heights the cases below
+// call high up and low lie outside the band the autopilot keeps to in it.
+constexpr BotShaft kShaft{.left = -5.2f, .right = 5.2f, .topSpikes = 13.8f, .bottomSpikes = -17.7f};
 
 BotLand Land(float left, float right, float top) {
   BotLand land;
@@ -27,12 +34,12 @@ BotLand WithCoin(BotLand land, float x) {
 }
 
 BotLand WithSpike(BotLand land, float x) {
-  land.spike = x;
+  land.spike = BotSpan{x - kSpikeHalfWidth, x + kSpikeHalfWidth};
   return land;
 }
 
 BotLand WithRedCard(BotLand land, float x) {
-  land.card = x;
+  land.card = BotSpan{x - kCardHalfWidth, x + kCardHalfWidth};
   land.redCard = true;
   return land;
 }
@@ -50,6 +57,9 @@ BotLand WithNet(BotLand land, float left, float right) {
 // A ball standing still on a land whose top is at `top`.
 BotView StandingAt(float x, float top, std::vector<BotLand> lands) {
   BotView view;
+  view.shaft = kShaft;
+  view.ballRadius = kRadius;
+  view.fall = kFall;
   view.ball = {x, top + kRadius};
   view.lands = std::move(lands);
   return view;
@@ -58,6 +68,9 @@ BotView StandingAt(float x, float top, std::vector<BotLand> lands) {
 // A ball falling straight down at (x, y).
 BotView FallingAt(float x, float y, std::vector<BotLand> lands) {
   BotView view;
+  view.shaft = kShaft;
+  view.ballRadius = kRadius;
+  view.fall = kFall;
   view.ball = {x, y};
   view.velocity = {0, -3};
   view.lands = std::move(lands);
@@ -116,6 +129,22 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"in the air it comes down on a land rather than past the last row",
                  FallingAt(0, -9, {Land(-3, -1, -12)}), -3, -1}),
     test_support::CaseName());
+
+// The walls and spikes are the shaft's, as the view tells them. High up, on a land that ends 0.4 short
+// of the right wall of the usual shaft, the ball cannot drop off that end and heads for the far one;
+// where the wall stands farther off the near end is a way down.
+TEST(PlanTargetTest, TheShaftsWallsAndSpikesComeFromTheView) {
+  BotView view = StandingAt(4, 9.65f, {Land(-1, 4.8f, 9.65f), Land(-3, 3, 7.65f), Land(5.5f, 6.5f, 7.65f)});
+  EXPECT_LT(PlanTargetX(view), -1) << "no way off beside the wall";
+  view.shaft.right = 7;
+  EXPECT_GT(PlanTargetX(view), 4.8f) << "off the near end";
+  // The same land far below the top spikes of a taller shaft is worth waiting on.
+  view.shaft = kShaft;
+  view.shaft.topSpikes = 23.8f;
+  const float target = PlanTargetX(view);
+  EXPECT_GE(target, 3.5f);
+  EXPECT_LE(target, 4.3f);
+}
 
 // Coming down on the middle of this land would touch what stands there.
 TEST(PlanTargetTest, InTheAirItKeepsClearOfWhatEndsOrFreezesTheGame) {

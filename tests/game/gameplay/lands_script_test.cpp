@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/render/sprite_renderer.h"
@@ -132,6 +134,54 @@ TEST_F(LandsTest, EverySlotAdvancesSoAHiddenLandLeavesAGap) {
   EXPECT_FALSE(row.lands[1].land->ActiveSelf());
   EXPECT_FLOAT_EQ(row.lands[1].land->GetTransform().LocalPosition().x, 101) << "a hidden land is not moved";
   EXPECT_FLOAT_EQ(row.lands[2].land->GetTransform().LocalPosition().x, 4.25f + 4.5f + 4.125f);
+}
+
+// A layout slides between the walls by an amount its draws decide. A spike on the last land (its
+// feature draw 0) must not pin every such layout to one end of the slide, where its lands would
+// line up row after row.
+class LandsSlideTest : public LandsTest {
+ protected:
+  LandsSlideTest() {
+    LandsScript::SceneData data = Still();
+    data.constantRange = 1;
+    data.wallFit = WallFit{.left = 0, .right = 10, .landWidth = 1, .narrowGap = 0.35f, .wideGap = 0.75f};
+    _row = MakeRow(3, data);
+  }
+
+  // Where the last of three shown lands stands after a layout with these feature draws.
+  float LastLandAfter(std::vector<int32_t> thirdRandom) {
+    _row.script->Call_GenerateLandLocate_RPC({51, 51, 51}, {0, 0, 0}, std::move(thirdRandom), {0, 0, 0});
+    return _row.lands[2].land->GetTransform().LocalPosition().x;
+  }
+
+ private:
+  Row _row;
+};
+
+TEST_F(LandsSlideTest, WhatTheLastLandCarriesDoesNotPinTheLayoutsSlide) {
+  float lowest = 100, highest = -100;
+  for (int32_t third = 11; third < 100; ++third) {
+    const float x = LastLandAfter({third, 99, 0});
+    lowest = std::min(lowest, x);
+    highest = std::max(highest, x);
+  }
+  EXPECT_GT(highest - lowest, 0.5f) << "the layouts with a spiked last land all stand within " << highest - lowest;
+}
+
+// The draws come from a peer: any number must still slide the layout within the walls' rule.
+TEST_F(LandsSlideTest, FeatureDrawsOutsideTheRangeStillSlideTheLayoutWithinItsSpan) {
+  float lowest = 100, highest = -100;
+  for (int32_t third = 0; third < 100; ++third) {
+    const float x = LastLandAfter({third, 0, 0});
+    lowest = std::min(lowest, x);
+    highest = std::max(highest, x);
+  }
+  for (const std::vector<int32_t>& draws : std::vector<std::vector<int32_t>>{
+           {std::numeric_limits<int32_t>::max(), 99, 99}, {std::numeric_limits<int32_t>::min(), -1, -250}}) {
+    const float x = LastLandAfter(draws);
+    EXPECT_GE(x, lowest) << draws[0];
+    EXPECT_LE(x, highest) << draws[0];
+  }
 }
 
 TEST_F(LandsTest, StartLayoutShowsOnlyTheFirstLandOfflineThenLayoutsAreRandom) {

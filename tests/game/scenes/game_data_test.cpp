@@ -47,10 +47,10 @@ class DataFolder {
 
 TEST(GameDataTest, ShippedDataLoads) {
   const GameData data = LoadGameData(DefaultGameDataFolder());
-  EXPECT_EQ(data.world.rows.count, 16);
+  EXPECT_EQ(data.world.rows.count, 22);
   EXPECT_FLOAT_EQ(data.world.rows.topPos, 14);
-  EXPECT_FLOAT_EQ(data.world.rows.spawnPos, -18);
-  ASSERT_EQ(data.world.rows.landCounts.size(), 16u);
+  EXPECT_FLOAT_EQ(data.world.rows.spawnPos, -30);
+  ASSERT_EQ(data.world.rows.landCounts.size(), 22u);
   for (const int32_t lands : data.world.rows.landCounts) {
     EXPECT_GE(lands, 5);
     EXPECT_LE(lands, 7);
@@ -96,18 +96,18 @@ INSTANTIATE_TEST_SUITE_P(
     Files, BadDataTest,
     ::testing::Values(
         BadCase{"MissingKey", "main.toml", "top_pos = 14.0", "", "'rows.top_pos' is missing"},
-        BadCase{"WrongType", "main.toml", "count = 16", "count = \"16\"", "'rows.count' must be an integer from 2 to 64"},
-        BadCase{"FractionForInteger", "main.toml", "count = 16", "count = 16.5", "'rows.count' must be an integer"},
+        BadCase{"WrongType", "main.toml", "count = 22", "count = \"22\"", "'rows.count' must be an integer from 2 to 64"},
+        BadCase{"FractionForInteger", "main.toml", "count = 22", "count = 22.5", "'rows.count' must be an integer"},
         BadCase{"OutOfRange", "main.toml", "bounciness = 0.25", "bounciness = 1.5", "'ball.bounciness' must be a number from 0 to 1"},
         BadCase{"UnknownKey", "main.toml", "[ball]", "[ball]\nspeeed = 3", "'ball.speeed' is not a known key"},
         BadCase{"UnknownTable", "main.toml", "[effects]", "[effect]\nx = 1\n[effects]", "'effect' is not a known key"},
         BadCase{"ArrayElement", "main.toml", "land_counts = [6, 5,", "land_counts = [6, 9,", "'rows.land_counts[1]' must be an integer from 5 to 7"},
         BadCase{"ArrayLength", "main.toml", "online_starts = [-1.6, 1.6]", "online_starts = [-1.6]", "'ball.online_starts' must be an array of 2 numbers"},
-        BadCase{"RowsOutOfStep", "main.toml", "spawn_pos = -18.0", "spawn_pos = -16.0", "'rows.spawn_pos' must lie 32 below top_pos"},
-        BadCase{"RowCountMismatch", "main.toml", "land_counts = [6, 5,", "land_counts = [5,", "'rows.land_counts' must hold one land count for each of the 16 rows"},
+        BadCase{"RowsOutOfStep", "main.toml", "spawn_pos = -30.0", "spawn_pos = -28.0", "'rows.spawn_pos' must lie 44 below top_pos"},
+        BadCase{"RowCountMismatch", "main.toml", "land_counts = [6, 5,", "land_counts = [5,", "'rows.land_counts' must hold one land count for each of the 22 rows"},
         BadCase{"NoLandSet", "main.toml", "lands = 7\n", "lands = 5\n", "repeats the land set for 5 lands"},
         BadCase{"EmptyBand", "main.toml", "min_include_range = 0.35", "min_include_range = 0.0", "'rows.max_include_range' leaves no spacing", "max_include_range = 0.75", "max_include_range = 1.0"},
-        BadCase{"FirstPlaneOutside", "main.toml", "first_plane_rows = [5]", "first_plane_rows = [16]", "'rows.first_plane_rows' must list distinct rows 0 to 15"},
+        BadCase{"FirstPlaneOutside", "main.toml", "first_plane_rows = [5]", "first_plane_rows = [22]", "'rows.first_plane_rows' must list distinct rows 0 to 21"},
         BadCase{"ZeroRange", "main.toml", "range = -2.0", "range = 0", "'backdrop.range' must not be 0"},
         BadCase{"SyntaxError", "main.toml", "[camera]", "[camera", "main.toml:"},
         BadCase{"BadColour", "ui.toml", "accent = \"#FFC62E\"", "accent = \"gold\"", "'colors.accent' must be a colour text"},

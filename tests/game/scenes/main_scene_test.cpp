@@ -41,7 +41,7 @@ class MainSceneTest : public MainSceneFixture {};
 TEST_F(MainSceneTest, RowsStandTwoUnitsApartWithFiveToSevenTaggedLands) {
   LoadMain();
   const std::vector<engine::GameObject*> rows = Rows(*runtime.Scenes().ActiveScene());
-  ASSERT_EQ(rows.size(), 16u);
+  ASSERT_EQ(rows.size(), static_cast<size_t>(LoadGameData(DefaultGameDataFolder()).world.rows.count));
   for (size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(rows[i]->Name());
     if (i > 0) {

@@ -31,7 +31,6 @@ constexpr int32_t kFeatureOrder = 5;
 constexpr int32_t kGoalOrder = 12;  // in front of the ball, so a scored ball sits in the net
 constexpr float kLandEdgeRadius = 0.05f;
 constexpr int32_t kMaxSpacingDraws = 1000;
-constexpr float kWideGapClearance = 0.06f;
 
 GameObject& Child(engine::Scene& scene, GameObject& parent, std::string name, Vec2 localPosition) {
   GameObject& child = scene.CreateObject(std::move(name), &parent.GetTransform());
@@ -182,15 +181,14 @@ float RowX(const ShaftData& shaft, const LandSetData& set) {
   return -0.5f * shaft.innerWidth - set.constantRange + 0.5f * set.landWidth;
 }
 
-// Wall gaps as LandsScript keeps them, in the row's own x: at most the ball's radius or at least its
-// diameter and a little, the rule of the spacing band between lands.
+// Wall gaps as LandsScript keeps them, in the row's own x: the rule of the gaps between two lands,
+// whose spacing draws leave out the band between min_include_range and max_include_range.
 WallFit RowWallFit(const WorldData& world, const LandSetData& set, float rowX) {
-  const float radius = 0.5f * world.ball.diameter;
   return WallFit{.left = -0.5f * world.shaft.innerWidth - rowX,
                  .right = 0.5f * world.shaft.innerWidth - rowX,
                  .landWidth = set.landWidth,
-                 .narrowGap = radius,
-                 .wideGap = 2 * radius + kWideGapClearance};
+                 .narrowGap = world.rows.minIncludeRange,
+                 .wideGap = world.rows.maxIncludeRange};
 }
 
 LandsScript::SceneData RowSceneData(const RowsData& rows, const LandSetData& set, bool firstPlane) {

@@ -50,7 +50,7 @@ void BuildWall(engine::Scene& scene, const WorldData& world, const GameArt& art,
   const ShaftData& shaft = world.shaft;
   const float x = (shaft.innerWidth + shaft.wallThickness) * 0.5f * (right ? 1.0f : -1.0f);
   const float y = (shaft.topSpikeTips + shaft.bottomSpikeTips) * 0.5f;
-  GameObject& wall = Place(scene, right ? "RightWall" : "LeftWall", {x, y, 0});
+  GameObject& wall = Place(scene, right ? ShaftNames::kRightWall : ShaftNames::kLeftWall, {x, y, 0});
   wall.SetLayer(SceneLayers::kWall);
   // The painting's lit edge is on its right: the right wall turns it to face the shaft.
   if (right) wall.GetTransform().SetLocalEulerAngles({0, 180, 0});
@@ -65,7 +65,7 @@ void BuildSpikeStrip(engine::Scene& scene, const WorldData& world, const GameArt
   const float width = shaft.innerWidth + 2 * shaft.wallThickness;
   const float tips = top ? shaft.topSpikeTips : shaft.bottomSpikeTips;
   const float outwards = top ? 1.0f : -1.0f;
-  GameObject& strip = Place(scene, top ? "TopSpikes" : "BottomSpikes", {0, tips + outwards * shaft.spikeDepth * 0.5f, 0});
+  GameObject& strip = Place(scene, top ? ShaftNames::kTopSpikes : ShaftNames::kBottomSpikes, {0, tips + outwards * shaft.spikeDepth * 0.5f, 0});
   strip.SetTag("Spike");
   strip.SetLayer(SceneLayers::kHazard);
   if (top) strip.GetTransform().SetLocalEulerAngles({0, 0, 180});

@@ -17,6 +17,14 @@ namespace game {
 struct GameArt;
 struct WorldData;
 
+// The names the scene gives the shaft's parts, by which the autopilot reads the field's ends.
+struct ShaftNames {
+  static constexpr const char* kLeftWall = "LeftWall";
+  static constexpr const char* kRightWall = "RightWall";
+  static constexpr const char* kTopSpikes = "TopSpikes";
+  static constexpr const char* kBottomSpikes = "BottomSpikes";
+};
+
 // The main camera at `lookAt`, a portrait view world.viewHeight tall. Under it, a trigger on the
 // touch-shield layer covers the bottom `shieldHeight` units of the view, where the steering buttons
 // are, so the hand-ball test's rays from a finger on a button stop there instead of reaching the
