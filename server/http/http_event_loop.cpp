@@ -30,6 +30,8 @@ constexpr uint64_t kFirstConnectionId = 2;
 constexpr int kMaxEventsPerWait = 256;
 // How often deadlines are checked (and a paused accept retried): the slack of every timeout.
 constexpr auto kSweepInterval = std::chrono::milliseconds(100);
+// A crowd that keeps the server out of descriptors is reported at most this often.
+constexpr auto kPauseLogInterval = std::chrono::minutes(1);
 
 std::runtime_error SystemError(std::string_view what) {
   return std::runtime_error(fmt::format("{}: {}", what, std::strerror(errno)));
@@ -52,18 +54,19 @@ HttpEventLoop::HttpEventLoop(int listeningSocket, const HttpRouter& router, cons
       _epoll(epoll_create1(EPOLL_CLOEXEC)),
       _wakeup(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       _nextId(kFirstConnectionId) {
-  if (!_epoll.IsOpen() || !_wakeup.IsOpen()) throw SystemError("cannot set up the HTTP event loop");
-  Watch(_listeningSocket, kListeningId, EPOLLIN);
-  Watch(_wakeup.Get(), kWakeupId, EPOLLIN);
+  if (!_epoll.IsOpen() || !_wakeup.IsOpen() || !Watch(_listeningSocket, kListeningId, EPOLLIN) ||
+      !Watch(_wakeup.Get(), kWakeupId, EPOLLIN)) {
+    throw SystemError("cannot set up the HTTP event loop");
+  }
 }
 
 HttpEventLoop::~HttpEventLoop() = default;
 
-void HttpEventLoop::Watch(int fd, uint64_t id, uint32_t events) {
+bool HttpEventLoop::Watch(int fd, uint64_t id, uint32_t events) {
   epoll_event event{};
   event.events = events;
   event.data.u64 = id;
-  if (epoll_ctl(_epoll.Get(), EPOLL_CTL_ADD, fd, &event) != 0) throw SystemError("cannot watch a socket");
+  return epoll_ctl(_epoll.Get(), EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
 void HttpEventLoop::Stop() {
@@ -119,7 +122,13 @@ void HttpEventLoop::AcceptAll(Clock::time_point now) {
       if (errno != EAGAIN && errno != EWOULDBLOCK) {
         // Out of descriptors with no idle connection to give up: wait for the next sweep rather
         // than spin on a listening socket that stays readable.
-        engine::Log::Warning(fmt::format("HTTP accept paused: {}", std::strerror(errno)));
+        ++_acceptPauses;
+        if (now - _lastPauseLog >= kPauseLogInterval) {
+          engine::Log::Warning(fmt::format("HTTP accept paused {} times since the last report: {}", _acceptPauses,
+                                           std::strerror(errno)));
+          _lastPauseLog = now;
+          _acceptPauses = 0;
+        }
         epoll_event event{};
         event.data.u64 = kListeningId;
         epoll_ctl(_epoll.Get(), EPOLL_CTL_MOD, _listeningSocket, &event);
@@ -135,7 +144,7 @@ void HttpEventLoop::AcceptAll(Clock::time_point now) {
                                                                _settings.limits, now),
                 .mayRead = true};
     // Watched once for all it will need, edge-triggered: no epoll call per request.
-    Watch(fd, id, EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET);
+    if (!Watch(fd, id, EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET)) continue;  // no room in the kernel: closed
     _connections.emplace(id, std::move(entry));
   }
 }

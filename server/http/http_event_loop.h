@@ -58,7 +58,7 @@ class HttpEventLoop {
     bool keepAlive = true;
   };
 
-  void Watch(int fd, uint64_t id, uint32_t events);
+  bool Watch(int fd, uint64_t id, uint32_t events);
   void Wake();
   void AcceptAll(HttpConnection::Clock::time_point now);
   bool MakeRoom();
@@ -82,6 +82,8 @@ class HttpEventLoop {
   FileDescriptor _wakeup;  // eventfd: a Stop or a worker's answer
   std::atomic<bool> _stopping{false};
   bool _acceptPaused = false;  // out of file descriptors with none idle to close
+  uint64_t _acceptPauses = 0;  // since the last report
+  HttpConnection::Clock::time_point _lastPauseLog{};
   uint64_t _nextId;
   std::unordered_map<uint64_t, Entry> _connections;
   std::mutex _completionsMutex;

@@ -29,8 +29,13 @@ constexpr auto kAnswerLimit = 1s;
 constexpr auto kRequestTimeout = 2s;
 const std::string kHealthRequest = "GET /health HTTP/1.1\r\nHost: test\r\n\r\n";
 // What the server may hold at its peak after every attempt here, against hundreds of MB when
-// bodies or headers are read whole.
+// bodies or headers are read whole. AddressSanitizer keeps up to 256 MB of freed memory out of
+// reuse, which a run of many requests fills.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kMaxPeakResidentKb = 512 * 1024;
+#else
 constexpr size_t kMaxPeakResidentKb = 64 * 1024;
+#endif
 
 // "VmHWM" (the peak) or "VmRSS" (now) of a process, in kB.
 size_t ResidentKb(pid_t pid, const std::string& field) {
