@@ -50,6 +50,7 @@ class HttpConnection {
 
   int Socket() const { return _socket.Get(); }
   Phase CurrentPhase() const { return _phase; }
+  const std::string& Peer() const { return _peer; }
   // Nothing under way: no request begun, none in hand, nothing to write.
   bool IsIdle() const { return _phase == Phase::Reading && _input.empty(); }
   // The peer has closed its side: once the requests it sent are answered, the connection ends.

@@ -107,6 +107,7 @@ void HttpEventLoop::Run() {
   }
   _workers.reset();  // the answers of requests still in hand go nowhere
   _connections.clear();
+  _connectionsByPeer.clear();
   _completions.clear();
 }
 
@@ -117,49 +118,60 @@ void HttpEventLoop::AcceptAll(Clock::time_point now) {
     FileDescriptor socket(
         accept4(_listeningSocket, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!socket.IsOpen()) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      if ((errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) && MakeRoom()) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) {
-        // Out of descriptors with no idle connection to give up: wait for the next sweep rather
-        // than spin on a listening socket that stays readable.
-        ++_acceptPauses;
-        if (now - _lastPauseLog >= kPauseLogInterval) {
-          engine::Log::Warning(fmt::format("HTTP accept paused {} times since the last report: {}", _acceptPauses,
-                                           std::strerror(errno)));
-          _lastPauseLog = now;
-          _acceptPauses = 0;
-        }
-        epoll_event event{};
-        event.data.u64 = kListeningId;
-        epoll_ctl(_epoll.Get(), EPOLL_CTL_MOD, _listeningSocket, &event);
-        _acceptPaused = true;
-      }
+      if (RetryAccept(now)) continue;
       return;
     }
-    if (_connections.size() >= _settings.maxConnections && !MakeRoom()) continue;  // refused: closed at once
+    std::string peer = PeerAddress(address);
+    // Refused (closed at once) when there is no room, for all or for this address, and no idle
+    // connection to give up for it.
+    const auto byPeer = _connectionsByPeer.find(peer);
+    if (byPeer != _connectionsByPeer.end() && byPeer->second >= _settings.maxConnectionsPerPeer && !MakeRoom(peer)) {
+      continue;
+    }
+    if (_connections.size() >= _settings.maxConnections && !MakeRoom()) continue;
     SetNoDelay(socket.Get());
     const uint64_t id = _nextId++;
     const int fd = socket.Get();
-    Entry entry{.connection = std::make_unique<HttpConnection>(std::move(socket), PeerAddress(address),
-                                                               _settings.limits, now),
-                .mayRead = true};
     // Watched once for all it will need, edge-triggered: no epoll call per request.
     if (!Watch(fd, id, EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET)) continue;  // no room in the kernel: closed
-    _connections.emplace(id, std::move(entry));
+    ++_connectionsByPeer[peer];
+    _connections.emplace(id, Entry{.connection = std::make_unique<HttpConnection>(std::move(socket), std::move(peer),
+                                                                                 _settings.limits, now),
+                                   .mayRead = true});
   }
 }
 
-bool HttpEventLoop::MakeRoom() {
+bool HttpEventLoop::RetryAccept(Clock::time_point now) {
+  if (errno == EINTR || errno == ECONNABORTED) return true;
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
+  if ((errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) && MakeRoom()) return true;
+  // Out of descriptors with no idle connection to give up: wait for the next sweep rather than
+  // spin on a listening socket that stays readable.
+  ++_acceptPauses;
+  if (now - _lastPauseLog >= kPauseLogInterval) {
+    engine::Log::Warning(
+        fmt::format("HTTP accept paused {} times since the last report: {}", _acceptPauses, std::strerror(errno)));
+    _lastPauseLog = now;
+    _acceptPauses = 0;
+  }
+  epoll_event event{};
+  event.data.u64 = kListeningId;
+  epoll_ctl(_epoll.Get(), EPOLL_CTL_MOD, _listeningSocket, &event);
+  _acceptPaused = true;
+  return false;
+}
+
+bool HttpEventLoop::MakeRoom(std::optional<std::string_view> peer) {
   auto oldest = _connections.end();
   for (auto entry = _connections.begin(); entry != _connections.end(); ++entry) {
-    if (!entry->second.connection->IsIdle()) continue;
-    if (oldest == _connections.end() ||
-        entry->second.connection->LastActive() < oldest->second.connection->LastActive()) {
+    const HttpConnection& connection = *entry->second.connection;
+    if (!connection.IsIdle() || (peer && connection.Peer() != *peer)) continue;
+    if (oldest == _connections.end() || connection.LastActive() < oldest->second.connection->LastActive()) {
       oldest = entry;
     }
   }
   if (oldest == _connections.end()) return false;
-  _connections.erase(oldest);
+  Close(oldest->first);
   return true;
 }
 
@@ -291,6 +303,12 @@ void HttpEventLoop::CloseExpired(Clock::time_point now) {
   }
 }
 
-void HttpEventLoop::Close(uint64_t id) { _connections.erase(id); }
+void HttpEventLoop::Close(uint64_t id) {
+  const auto found = _connections.find(id);
+  if (found == _connections.end()) return;
+  const auto byPeer = _connectionsByPeer.find(found->second.connection->Peer());
+  if (byPeer != _connectionsByPeer.end() && --byPeer->second == 0) _connectionsByPeer.erase(byPeer);
+  _connections.erase(found);
+}
 
 }  // namespace server
