@@ -24,7 +24,7 @@ namespace server {
 struct HttpLoopSettings {
   HttpLimits limits{};
   size_t maxConnections = 10'000;  // beyond it the oldest idle connection is closed for a new one
-  // From one address: a quarter of all, so no one client takes every place.
+  // From one address (a quarter of the default cap), so no one client takes every place.
   size_t maxConnectionsPerPeer = 2'500;
   // Handlers may block on storage (a durable write waits for its group's commit), so there are
   // enough workers for every connection of a busy client pool to have a request in hand.
