@@ -45,6 +45,7 @@ HttpConnection::ReadOutcome HttpConnection::Read(Clock::time_point now) {
     const ssize_t received = recv(_socket.Get(), chunk.data(), room, 0);
     if (received > 0) {
       _lastActive = now;
+      if (dropping && (_dropped += static_cast<size_t>(received)) > _limits.maxLingerBytes) return ReadOutcome::Closed;
       if (!dropping) {
         if (_input.empty()) _phaseStart = now;  // a request's deadline runs from its first byte
         _input.append(chunk.data(), static_cast<size_t>(received));

@@ -32,7 +32,7 @@ class HttpConnection {
   enum class ReadOutcome {
     Drained,  // the socket has nothing more for now
     Full,     // the buffer is at its bound: bytes may still wait in the socket
-    Closed,   // the socket failed, or the peer closed while Draining
+    Closed,   // the socket failed, or while Draining the peer closed or sent past the limit
   };
 
   struct Ready {
@@ -82,6 +82,7 @@ class HttpConnection {
   std::string _input;
   std::optional<HttpRequestParser> _parser;
   bool _peerClosed = false;
+  size_t _dropped = 0;  // bytes read and dropped while Draining
   std::string _output;
   size_t _written = 0;
   bool _keepAlive = true;

@@ -16,8 +16,11 @@ struct HttpLimits {
   std::chrono::milliseconds requestTimeout{10'000};
   // A kept-alive (or fresh) connection with no request under way is closed after this long.
   std::chrono::milliseconds idleTimeout{30'000};
-  // How long a connection ending after a refusal waits for the peer to stop sending.
+  // How long, and for how many bytes, a connection ending after a refusal reads and drops what
+  // the peer still sends before it closes anyway (reading costs the loop; a reset could cost the
+  // peer the answer).
   std::chrono::milliseconds closeLinger{2'000};
+  size_t maxLingerBytes = 1024 * 1024;
 };
 
 }  // namespace server

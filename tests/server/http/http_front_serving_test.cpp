@@ -151,6 +151,23 @@ TEST_F(HttpFrontServingTest, OneAddressWithEveryPlaceBusyIsRefusedMore) {
   }
 }
 
+TEST_F(HttpFrontServingTest, RefusedSenderIsClosedOnceItSendsPastTheLingerBytes) {
+  Release();
+  StartFront(HttpLoopSettings{.limits = {.maxBodyBytes = 1024, .closeLinger = 60s, .maxLingerBytes = 64 * 1024},
+                              .maxConnections = 10, .maxConnectionsPerPeer = 10, .workerThreads = 1,
+                              .maxQueuedRequests = 8});
+  RawHttpClient client(port);
+  ASSERT_TRUE(client.Send("POST /health HTTP/1.1\r\nContent-Length: 419430400\r\n\r\n"));
+  const std::optional<RawResponse> refusal = client.Receive(kAnswerLimit);
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->status, 413);
+  client.LimitSendWait(kAnswerLimit);
+  // Far from the minute of lingering: the bytes, not the time, end it.
+  for (int megabyte = 0; megabyte < 64 && client.Send(std::string(1024 * 1024, 'x')); ++megabyte) {
+  }
+  EXPECT_TRUE(client.ClosedWithin(kAnswerLimit));
+}
+
 TEST_F(HttpFrontServingTest, KeptAliveConnectionIsClosedAfterTheIdleTimeout) {
   Release();
   StartFront(HttpLoopSettings{.limits = {.idleTimeout = 200ms}, .maxConnections = 10, .maxConnectionsPerPeer = 10,
