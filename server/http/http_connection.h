@@ -46,7 +46,8 @@ class HttpConnection {
   };
   using Next = std::variant<std::monostate, Ready, Refusal>;
 
-  HttpConnection(FileDescriptor socket, std::string peer, const HttpLimits& limits, Clock::time_point now);
+  HttpConnection(FileDescriptor socket, std::string peer, const HttpLimits& limits,
+                 const RouteBodyLimit& routeBodyLimit, Clock::time_point now);
 
   int Socket() const { return _socket.Get(); }
   Phase CurrentPhase() const { return _phase; }
@@ -77,6 +78,7 @@ class HttpConnection {
   FileDescriptor _socket;
   std::string _peer;
   const HttpLimits& _limits;
+  const RouteBodyLimit& _routeBodyLimit;
   const size_t _maxBufferedBytes;
   Phase _phase = Phase::Reading;
   std::string _input;

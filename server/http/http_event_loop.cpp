@@ -51,6 +51,9 @@ HttpEventLoop::HttpEventLoop(int listeningSocket, const HttpRouter& router, cons
       _router(router),
       _clock(clock),
       _settings(std::move(settings)),
+      _routeBodyLimit([&router](std::string_view method, std::string_view path) {
+        return router.BodyLimit(method, path);
+      }),
       _epoll(epoll_create1(EPOLL_CLOEXEC)),
       _wakeup(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       _nextId(kFirstConnectionId) {
@@ -136,7 +139,7 @@ void HttpEventLoop::AcceptAll(Clock::time_point now) {
     if (!Watch(fd, id, EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET)) continue;  // no room in the kernel: closed
     ++_connectionsByPeer[peer];
     _connections.emplace(id, Entry{.connection = std::make_unique<HttpConnection>(std::move(socket), std::move(peer),
-                                                                                 _settings.limits, now),
+                                                                                 _settings.limits, _routeBodyLimit, now),
                                    .mayRead = true});
   }
 }

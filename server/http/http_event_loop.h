@@ -86,6 +86,7 @@ class HttpEventLoop {
   const HttpRouter& _router;
   const ServerClock& _clock;
   const HttpLoopSettings _settings;
+  const RouteBodyLimit _routeBodyLimit;
   FileDescriptor _epoll;
   FileDescriptor _wakeup;  // eventfd: a Stop or a worker's answer
   std::atomic<bool> _stopping{false};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -166,6 +167,33 @@ TEST_F(HttpFrontServingTest, RefusedSenderIsClosedOnceItSendsPastTheLingerBytes)
   for (int megabyte = 0; megabyte < 64 && client.Send(std::string(1024 * 1024, 'x')); ++megabyte) {
   }
   EXPECT_TRUE(client.ClosedWithin(kAnswerLimit));
+}
+
+TEST_F(HttpFrontServingTest, RouteBodyLimitRefusesALongerBodyBeforeItIsRead) {
+  Release();
+  front.emplace(HttpFrontOptions{.bind = "127.0.0.1", .port = 0, .testClock = false, .serving = {}});
+  std::atomic<int> handled{0};
+  front->AddRoute(
+      "POST", "/small",
+      [&handled](const HttpRequest&) {
+        ++handled;
+        return HttpResponse{};
+      },
+      8);
+  port = front->Start();
+  RawHttpClient client(port);
+  // Only the headers are sent: a refusal that waited for the body would never come.
+  ASSERT_TRUE(client.Send("POST /small HTTP/1.1\r\nContent-Length: 9\r\n\r\n"));
+  const std::optional<RawResponse> refusal = client.Receive(kAnswerLimit);
+  ASSERT_TRUE(refusal);
+  EXPECT_EQ(refusal->status, 413);
+  EXPECT_EQ(nlohmann::json::parse(refusal->body).at("error"), "the body is larger than 8 bytes");
+  RawHttpClient fits(port);
+  ASSERT_TRUE(fits.Send("POST /small HTTP/1.1\r\nContent-Length: 8\r\n\r\n12345678"));
+  const std::optional<RawResponse> answer = fits.Receive(kAnswerLimit);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(handled, 1);
 }
 
 TEST_F(HttpFrontServingTest, KeptAliveConnectionIsClosedAfterTheIdleTimeout) {
