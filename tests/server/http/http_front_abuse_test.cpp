@@ -259,6 +259,40 @@ TEST_F(HttpFrontAbuseTest, PipeliningClientThatNeverReadsIsClosedWithoutPilingUp
   EXPECT_EQ(HealthStatus(), 200);
 }
 
+struct VersionCase {
+  const char* name;
+  const char* request;
+  const char* connection;  // the answer's Connection header
+};
+
+class HttpFrontVersionTest : public HttpFrontAbuseTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(HttpFrontVersionTest, ConnectionIsKeptOrClosedAsTheAnswerSays) {
+  RawHttpClient client(server->Port());
+  ASSERT_TRUE(client.Send(GetParam().request));
+  const std::optional<RawResponse> first = client.Receive(kAnswerLimit);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->status, 200);
+  EXPECT_EQ(first->Header("connection"), GetParam().connection);
+  if (std::string(GetParam().connection) == "close") {
+    EXPECT_TRUE(client.ClosedWithin(kAnswerLimit));
+    return;
+  }
+  ASSERT_TRUE(client.Send(GetParam().request));
+  const std::optional<RawResponse> second = client.Receive(kAnswerLimit);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, HttpFrontVersionTest,
+    ::testing::Values(VersionCase{"Http11", "GET /health HTTP/1.1\r\n\r\n", "keep-alive"},
+                      VersionCase{"Http11AskingToClose", "GET /health HTTP/1.1\r\nConnection: close\r\n\r\n", "close"},
+                      VersionCase{"Http10", "GET /health HTTP/1.0\r\n\r\n", "close"},
+                      VersionCase{"Http10AskingToKeepAlive", "GET /health HTTP/1.0\r\nConnection: keep-alive\r\n\r\n",
+                                  "keep-alive"}),
+    test_support::CaseName());
+
 TEST_F(HttpFrontAbuseTest, PipelinedRequestsAreAnsweredInOrder) {
   RawHttpClient client(server->Port());
   const std::string clock = R"({"offset_seconds": 60})";
