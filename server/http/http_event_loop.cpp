@@ -28,6 +28,7 @@ constexpr uint64_t kListeningId = 0;
 constexpr uint64_t kWakeupId = 1;
 constexpr uint64_t kFirstConnectionId = 2;
 constexpr int kMaxEventsPerWait = 256;
+constexpr int kMaxAcceptsPerRound = 64;
 // How often deadlines are checked (and a paused accept retried): the slack of every timeout.
 constexpr auto kSweepInterval = std::chrono::milliseconds(100);
 // A crowd that keeps the server out of descriptors is reported at most this often.
@@ -94,7 +95,7 @@ void HttpEventLoop::Run() {
     for (int i = 0; i < count; ++i) {
       const uint64_t id = events[static_cast<size_t>(i)].data.u64;
       if (id == kListeningId) {
-        AcceptAll(now);
+        AcceptSome(now);
       } else if (id == kWakeupId) {
         uint64_t ignored = 0;
         [[maybe_unused]] const ssize_t read = ::read(_wakeup.Get(), &ignored, sizeof(ignored));
@@ -114,8 +115,10 @@ void HttpEventLoop::Run() {
   _completions.clear();
 }
 
-void HttpEventLoop::AcceptAll(Clock::time_point now) {
-  for (;;) {
+void HttpEventLoop::AcceptSome(Clock::time_point now) {
+  // The listening socket is level-triggered: what is left is taken next round, after the
+  // connections already in have had their turn, so a flood of new ones cannot stall them.
+  for (int accepted = 0; accepted < kMaxAcceptsPerRound; ++accepted) {
     sockaddr_storage address{};
     socklen_t length = sizeof(address);
     FileDescriptor socket(

@@ -64,7 +64,7 @@ class HttpEventLoop {
 
   bool Watch(int fd, uint64_t id, uint32_t events);
   void Wake();
-  void AcceptAll(HttpConnection::Clock::time_point now);
+  void AcceptSome(HttpConnection::Clock::time_point now);
   // After a failed accept (errno tells why): true to try again at once, false to wait for epoll.
   bool RetryAccept(HttpConnection::Clock::time_point now);
   // Closes the idle connection (of `peer` only, when given) that has waited longest; false when
