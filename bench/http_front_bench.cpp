@@ -2,7 +2,8 @@
 //  - kept-alive GET /health from 64 connections at once: answers per second, median and p99;
 //  - GET /health, one at a time, kept alive and on a fresh connection each, first with nothing
 //    else open (the baseline, in the same run) and then with 100 slow clients (a byte every 2 s)
-//    and 2,000 idle sockets open: median and p99, goal p99 <= 100 ms under abuse;
+//    and 2,000 idle sockets open: median and p99, goal p99 <= 100 ms under abuse (and apart, the
+//    first answer after the crowd connected, which waits for all of it to be accepted);
 //  - the server's memory after a 400 MB Content-Length, a 400 MB chunked body and a million
 //    headers were each pushed at it until it closed.
 #include <benchmark/benchmark.h>
@@ -39,6 +40,7 @@ constexpr size_t kMegabyte = 1024 * 1024;
 struct Figures {
   LoadResult keepAlive64;
   LoadResult quietKeptAlive, quietFresh, abusedKeptAlive, abusedFresh;
+  double firstBehindCrowdUs = 0;
   size_t rssBeforeKb = 0, rssAfterKb = 0, peakKb = 0;
   std::vector<std::pair<std::string, int>> refusals;  // attempt, status answered (0: none)
 };
@@ -151,6 +153,11 @@ void BM_HttpFront(benchmark::State& state) {
         for (int waited = 0; waited < 20 && trickling; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(100));
       }
     });
+    // The first answer waits behind the crowd's accepts (its connection is the last in the
+    // backlog); it is reported apart, and the measures below start once the crowd is in.
+    const Clock::time_point settleStart = Clock::now();
+    LoadConnection(port).Exchange(kHealthRequest);
+    figures.firstBehindCrowdUs = std::chrono::duration<double, std::micro>(Clock::now() - settleStart).count();
     figures.abusedKeptAlive = SequentialHealth(port, false, std::chrono::seconds(2));
     figures.abusedFresh = SequentialHealth(port, true, std::chrono::seconds(2));
     trickling = false;
@@ -201,6 +208,7 @@ int main(int argc, char** argv) {
   PrintLatency("kept alive", f.quietKeptAlive);
   PrintLatency("fresh connection each", f.quietFresh);
   std::printf("GET /health one at a time, 100 slow + 2,000 idle sockets open:\n");
+  std::printf("  %-36s %8.1f us\n", "first, behind the crowd's accepts", f.firstBehindCrowdUs);
   PrintLatency("kept alive", f.abusedKeptAlive);
   PrintLatency("fresh connection each", f.abusedFresh);
   const double p99Ms = f.abusedFresh.LatencyPercentile(0.99) / 1000;

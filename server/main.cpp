@@ -99,6 +99,10 @@ int main(int argc, char** argv) {
                  "Open connections at most; beyond it the longest idle one is closed")
       ->check(CLI::Range(1, 1'000'000))
       ->capture_default_str();
+  app.add_option("--http-max-connections-per-address", serving.maxConnectionsPerPeer,
+                 "Open connections from one client address at most")
+      ->check(CLI::Range(1, 1'000'000))
+      ->capture_default_str();
   app.add_option("--http-workers", serving.workerThreads, "Threads that run request handlers")
       ->check(CLI::Range(1, 256))
       ->capture_default_str();

@@ -16,14 +16,15 @@ constexpr size_t kReadChunkBytes = 16 * 1024;
 }  // namespace
 
 HttpConnection::HttpConnection(FileDescriptor socket, std::string peer, const HttpLimits& limits,
-                               Clock::time_point now)
+                               const RouteBodyLimit& routeBodyLimit, Clock::time_point now)
     : _socket(std::move(socket)),
       _peer(std::move(peer)),
       _limits(limits),
+      _routeBodyLimit(routeBodyLimit),
       _maxBufferedBytes(limits.maxRequestLineBytes + limits.maxHeaderBytes + limits.maxBodyBytes + kFramingSlackBytes),
       _lastActive(now),
       _phaseStart(now) {
-  _parser.emplace(_limits);
+  _parser.emplace(_limits, &_routeBodyLimit);
 }
 
 std::optional<HttpConnection::Clock::time_point> HttpConnection::Deadline() const {
@@ -45,6 +46,7 @@ HttpConnection::ReadOutcome HttpConnection::Read(Clock::time_point now) {
     const ssize_t received = recv(_socket.Get(), chunk.data(), room, 0);
     if (received > 0) {
       _lastActive = now;
+      if (dropping && (_dropped += static_cast<size_t>(received)) > _limits.maxLingerBytes) return ReadOutcome::Closed;
       if (!dropping) {
         if (_input.empty()) _phaseStart = now;  // a request's deadline runs from its first byte
         _input.append(chunk.data(), static_cast<size_t>(received));
@@ -108,7 +110,7 @@ HttpConnection::Io HttpConnection::Write(Clock::time_point now) {
 void HttpConnection::StartNextRequest(Clock::time_point now) {
   _output.clear();
   _output.shrink_to_fit();
-  _parser.emplace(_limits);
+  _parser.emplace(_limits, &_routeBodyLimit);
   _phase = Phase::Reading;
   _phaseStart = now;  // bytes of a pipelined request already here start their deadline now
 }

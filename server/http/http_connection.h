@@ -32,7 +32,7 @@ class HttpConnection {
   enum class ReadOutcome {
     Drained,  // the socket has nothing more for now
     Full,     // the buffer is at its bound: bytes may still wait in the socket
-    Closed,   // the socket failed, or the peer closed while Draining
+    Closed,   // the socket failed, or while Draining the peer closed or sent past the limit
   };
 
   struct Ready {
@@ -46,7 +46,8 @@ class HttpConnection {
   };
   using Next = std::variant<std::monostate, Ready, Refusal>;
 
-  HttpConnection(FileDescriptor socket, std::string peer, const HttpLimits& limits, Clock::time_point now);
+  HttpConnection(FileDescriptor socket, std::string peer, const HttpLimits& limits,
+                 const RouteBodyLimit& routeBodyLimit, Clock::time_point now);
 
   int Socket() const { return _socket.Get(); }
   Phase CurrentPhase() const { return _phase; }
@@ -77,11 +78,13 @@ class HttpConnection {
   FileDescriptor _socket;
   std::string _peer;
   const HttpLimits& _limits;
+  const RouteBodyLimit& _routeBodyLimit;
   const size_t _maxBufferedBytes;
   Phase _phase = Phase::Reading;
   std::string _input;
   std::optional<HttpRequestParser> _parser;
   bool _peerClosed = false;
+  size_t _dropped = 0;  // bytes read and dropped while Draining
   std::string _output;
   size_t _written = 0;
   bool _keepAlive = true;

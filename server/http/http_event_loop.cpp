@@ -28,8 +28,11 @@ constexpr uint64_t kListeningId = 0;
 constexpr uint64_t kWakeupId = 1;
 constexpr uint64_t kFirstConnectionId = 2;
 constexpr int kMaxEventsPerWait = 256;
+constexpr int kMaxAcceptsPerRound = 64;
 // How often deadlines are checked (and a paused accept retried): the slack of every timeout.
 constexpr auto kSweepInterval = std::chrono::milliseconds(100);
+// A crowd that keeps the server out of descriptors is reported at most this often.
+constexpr auto kPauseLogInterval = std::chrono::minutes(1);
 
 std::runtime_error SystemError(std::string_view what) {
   return std::runtime_error(fmt::format("{}: {}", what, std::strerror(errno)));
@@ -49,21 +52,25 @@ HttpEventLoop::HttpEventLoop(int listeningSocket, const HttpRouter& router, cons
       _router(router),
       _clock(clock),
       _settings(std::move(settings)),
+      _routeBodyLimit([&router](std::string_view method, std::string_view path) {
+        return router.BodyLimit(method, path);
+      }),
       _epoll(epoll_create1(EPOLL_CLOEXEC)),
       _wakeup(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       _nextId(kFirstConnectionId) {
-  if (!_epoll.IsOpen() || !_wakeup.IsOpen()) throw SystemError("cannot set up the HTTP event loop");
-  Watch(_listeningSocket, kListeningId, EPOLLIN);
-  Watch(_wakeup.Get(), kWakeupId, EPOLLIN);
+  if (!_epoll.IsOpen() || !_wakeup.IsOpen() || !Watch(_listeningSocket, kListeningId, EPOLLIN) ||
+      !Watch(_wakeup.Get(), kWakeupId, EPOLLIN)) {
+    throw SystemError("cannot set up the HTTP event loop");
+  }
 }
 
 HttpEventLoop::~HttpEventLoop() = default;
 
-void HttpEventLoop::Watch(int fd, uint64_t id, uint32_t events) {
+bool HttpEventLoop::Watch(int fd, uint64_t id, uint32_t events) {
   epoll_event event{};
   event.events = events;
   event.data.u64 = id;
-  if (epoll_ctl(_epoll.Get(), EPOLL_CTL_ADD, fd, &event) != 0) throw SystemError("cannot watch a socket");
+  return epoll_ctl(_epoll.Get(), EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
 void HttpEventLoop::Stop() {
@@ -88,7 +95,7 @@ void HttpEventLoop::Run() {
     for (int i = 0; i < count; ++i) {
       const uint64_t id = events[static_cast<size_t>(i)].data.u64;
       if (id == kListeningId) {
-        AcceptAll(now);
+        AcceptSome(now);
       } else if (id == kWakeupId) {
         uint64_t ignored = 0;
         [[maybe_unused]] const ssize_t read = ::read(_wakeup.Get(), &ignored, sizeof(ignored));
@@ -104,53 +111,73 @@ void HttpEventLoop::Run() {
   }
   _workers.reset();  // the answers of requests still in hand go nowhere
   _connections.clear();
+  _connectionsByPeer.clear();
   _completions.clear();
 }
 
-void HttpEventLoop::AcceptAll(Clock::time_point now) {
-  for (;;) {
+void HttpEventLoop::AcceptSome(Clock::time_point now) {
+  // The listening socket is level-triggered: what is left is taken next round, after the
+  // connections already in have had their turn, so a flood of new ones cannot stall them.
+  for (int accepted = 0; accepted < kMaxAcceptsPerRound; ++accepted) {
     sockaddr_storage address{};
     socklen_t length = sizeof(address);
     FileDescriptor socket(
         accept4(_listeningSocket, reinterpret_cast<sockaddr*>(&address), &length, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!socket.IsOpen()) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
-      if ((errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) && MakeRoom()) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) {
-        // Out of descriptors with no idle connection to give up: wait for the next sweep rather
-        // than spin on a listening socket that stays readable.
-        engine::Log::Warning(fmt::format("HTTP accept paused: {}", std::strerror(errno)));
-        epoll_event event{};
-        event.data.u64 = kListeningId;
-        epoll_ctl(_epoll.Get(), EPOLL_CTL_MOD, _listeningSocket, &event);
-        _acceptPaused = true;
-      }
+      if (RetryAccept(now)) continue;
       return;
     }
-    if (_connections.size() >= _settings.maxConnections && !MakeRoom()) continue;  // refused: closed at once
+    std::string peer = PeerAddress(address);
+    // Refused (closed at once) when there is no room, for all or for this address, and no idle
+    // connection to give up for it.
+    const auto byPeer = _connectionsByPeer.find(peer);
+    if (byPeer != _connectionsByPeer.end() && byPeer->second >= _settings.maxConnectionsPerPeer && !MakeRoom(peer)) {
+      continue;
+    }
+    if (_connections.size() >= _settings.maxConnections && !MakeRoom()) continue;
     SetNoDelay(socket.Get());
     const uint64_t id = _nextId++;
     const int fd = socket.Get();
-    Entry entry{.connection = std::make_unique<HttpConnection>(std::move(socket), PeerAddress(address),
-                                                               _settings.limits, now),
-                .mayRead = true};
     // Watched once for all it will need, edge-triggered: no epoll call per request.
-    Watch(fd, id, EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET);
-    _connections.emplace(id, std::move(entry));
+    if (!Watch(fd, id, EPOLLIN | EPOLLOUT | EPOLLRDHUP | EPOLLET)) continue;  // no room in the kernel: closed
+    ++_connectionsByPeer[peer];
+    _connections.emplace(id, Entry{.connection = std::make_unique<HttpConnection>(std::move(socket), std::move(peer),
+                                                                                 _settings.limits, _routeBodyLimit, now),
+                                   .mayRead = true});
   }
 }
 
-bool HttpEventLoop::MakeRoom() {
+bool HttpEventLoop::RetryAccept(Clock::time_point now) {
+  if (errno == EINTR || errno == ECONNABORTED) return true;
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return false;
+  if ((errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) && MakeRoom()) return true;
+  // Out of descriptors with no idle connection to give up: wait for the next sweep rather than
+  // spin on a listening socket that stays readable.
+  ++_acceptPauses;
+  if (now - _lastPauseLog >= kPauseLogInterval) {
+    engine::Log::Warning(
+        fmt::format("HTTP accept paused {} times since the last report: {}", _acceptPauses, std::strerror(errno)));
+    _lastPauseLog = now;
+    _acceptPauses = 0;
+  }
+  epoll_event event{};
+  event.data.u64 = kListeningId;
+  epoll_ctl(_epoll.Get(), EPOLL_CTL_MOD, _listeningSocket, &event);
+  _acceptPaused = true;
+  return false;
+}
+
+bool HttpEventLoop::MakeRoom(std::optional<std::string_view> peer) {
   auto oldest = _connections.end();
   for (auto entry = _connections.begin(); entry != _connections.end(); ++entry) {
-    if (!entry->second.connection->IsIdle()) continue;
-    if (oldest == _connections.end() ||
-        entry->second.connection->LastActive() < oldest->second.connection->LastActive()) {
+    const HttpConnection& connection = *entry->second.connection;
+    if (!connection.IsIdle() || (peer && connection.Peer() != *peer)) continue;
+    if (oldest == _connections.end() || connection.LastActive() < oldest->second.connection->LastActive()) {
       oldest = entry;
     }
   }
   if (oldest == _connections.end()) return false;
-  _connections.erase(oldest);
+  Close(oldest->first);
   return true;
 }
 
@@ -282,6 +309,12 @@ void HttpEventLoop::CloseExpired(Clock::time_point now) {
   }
 }
 
-void HttpEventLoop::Close(uint64_t id) { _connections.erase(id); }
+void HttpEventLoop::Close(uint64_t id) {
+  const auto found = _connections.find(id);
+  if (found == _connections.end()) return;
+  const auto byPeer = _connectionsByPeer.find(found->second.connection->Peer());
+  if (byPeer != _connectionsByPeer.end() && --byPeer->second == 0) _connectionsByPeer.erase(byPeer);
+  _connections.erase(found);
+}
 
 }  // namespace server

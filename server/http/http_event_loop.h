@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -22,6 +24,8 @@ namespace server {
 struct HttpLoopSettings {
   HttpLimits limits{};
   size_t maxConnections = 10'000;  // beyond it the oldest idle connection is closed for a new one
+  // From one address (a quarter of the default cap), so no one client takes every place.
+  size_t maxConnectionsPerPeer = 2'500;
   // Handlers may block on storage (a durable write waits for its group's commit), so there are
   // enough workers for every connection of a busy client pool to have a request in hand.
   size_t workerThreads = 64;
@@ -58,10 +62,14 @@ class HttpEventLoop {
     bool keepAlive = true;
   };
 
-  void Watch(int fd, uint64_t id, uint32_t events);
+  bool Watch(int fd, uint64_t id, uint32_t events);
   void Wake();
-  void AcceptAll(HttpConnection::Clock::time_point now);
-  bool MakeRoom();
+  void AcceptSome(HttpConnection::Clock::time_point now);
+  // After a failed accept (errno tells why): true to try again at once, false to wait for epoll.
+  bool RetryAccept(HttpConnection::Clock::time_point now);
+  // Closes the idle connection (of `peer` only, when given) that has waited longest; false when
+  // there is none.
+  bool MakeRoom(std::optional<std::string_view> peer = std::nullopt);
   void OnEvent(uint64_t id, uint32_t events, HttpConnection::Clock::time_point now);
   void Advance(uint64_t id, Entry& entry, HttpConnection::Clock::time_point now);
   // The worker's part of a request: the handler, the answer's bytes, and the way back.
@@ -78,12 +86,16 @@ class HttpEventLoop {
   const HttpRouter& _router;
   const ServerClock& _clock;
   const HttpLoopSettings _settings;
+  const RouteBodyLimit _routeBodyLimit;
   FileDescriptor _epoll;
   FileDescriptor _wakeup;  // eventfd: a Stop or a worker's answer
   std::atomic<bool> _stopping{false};
   bool _acceptPaused = false;  // out of file descriptors with none idle to close
+  uint64_t _acceptPauses = 0;  // since the last report
+  HttpConnection::Clock::time_point _lastPauseLog{};
   uint64_t _nextId;
   std::unordered_map<uint64_t, Entry> _connections;
+  std::unordered_map<std::string, size_t> _connectionsByPeer;
   std::mutex _completionsMutex;
   std::vector<Completion> _completions;
   std::unique_ptr<WorkerPool> _workers;

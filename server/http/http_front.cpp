@@ -28,9 +28,10 @@ HttpFront::~HttpFront() {
   if (_thread.joinable()) _thread.join();
 }
 
-void HttpFront::AddRoute(std::string method, std::string path, HttpHandler handler) {
+void HttpFront::AddRoute(std::string method, std::string path, HttpHandler handler,
+                         std::optional<size_t> maxBodyBytes) {
   if (_port != 0) throw std::logic_error("HttpFront: AddRoute after Bind");
-  _router.Add(std::move(method), std::move(path), std::move(handler));
+  _router.Add(std::move(method), std::move(path), std::move(handler), maxBodyBytes);
 }
 
 void HttpFront::AddBuiltInRoutes() {

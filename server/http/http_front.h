@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -44,8 +45,11 @@ class HttpFront {
   HttpFront& operator=(const HttpFront&) = delete;
 
   // Serves `handler` for `method` ("GET" or "POST"; GET also answers HEAD, without the body) on
-  // `path`. Call before Bind. Throws std::logic_error after Bind or for a route served twice.
-  void AddRoute(std::string method, std::string path, HttpHandler handler);
+  // `path`. `maxBodyBytes` lowers the body limit for this route: a longer Content-Length is
+  // answered 413 before any of the body is read. Call before Bind. Throws std::logic_error after
+  // Bind or for a route served twice.
+  void AddRoute(std::string method, std::string path, HttpHandler handler,
+                std::optional<size_t> maxBodyBytes = std::nullopt);
 
   // Opens the listening socket; returns the port, the chosen one for port 0. Throws
   // std::runtime_error naming the address when it cannot listen there.

@@ -134,8 +134,8 @@ HttpRequestParser::State HttpRequestParser::ParseHeaderLine(std::string_view lin
   if (name == "content-length") {
     const std::optional<size_t> length = ParseLength(value);
     if (!length || (_sawContentLength && *length != _bodyLength)) return Fail(400, "malformed Content-Length");
-    if (*length > _limits.maxBodyBytes) {
-      return Fail(413, fmt::format("the body is larger than {} bytes", _limits.maxBodyBytes));
+    if (const size_t limit = BodyLimit(); *length > limit) {
+      return Fail(413, fmt::format("the body is larger than {} bytes", limit));
     }
     _sawContentLength = true;
     _bodyLength = *length;
@@ -149,6 +149,12 @@ HttpRequestParser::State HttpRequestParser::ParseHeaderLine(std::string_view lin
   }
   _request.headers.emplace_back(std::move(name), std::string(value));
   return State::NeedMore;
+}
+
+size_t HttpRequestParser::BodyLimit() const {
+  if (_routeBodyLimit == nullptr) return _limits.maxBodyBytes;
+  const std::optional<size_t> routeLimit = (*_routeBodyLimit)(_request.method, _request.path);
+  return routeLimit ? std::min(*routeLimit, _limits.maxBodyBytes) : _limits.maxBodyBytes;
 }
 
 HttpRequestParser::State HttpRequestParser::EndHeaders() {

@@ -17,7 +17,9 @@ class HttpRequestParser {
  public:
   enum class State { NeedMore, Complete, Failed };
 
-  explicit HttpRequestParser(const HttpLimits& limits) : _limits(limits) {}
+  // `routeBodyLimit`, when given, may lower limits.maxBodyBytes for a request's route.
+  explicit HttpRequestParser(const HttpLimits& limits, const RouteBodyLimit* routeBodyLimit = nullptr)
+      : _limits(limits), _routeBodyLimit(routeBodyLimit) {}
 
   // Parses `bytes`, which start with the bytes of every earlier call. On Complete, Request() holds
   // the request and ConsumedBytes() how many of `bytes` it took; on Failed, ErrorStatus() and
@@ -38,8 +40,10 @@ class HttpRequestParser {
   State ParseRequestLine(std::string_view line);
   State ParseHeaderLine(std::string_view line);
   State EndHeaders();
+  size_t BodyLimit() const;
 
   const HttpLimits& _limits;
+  const RouteBodyLimit* _routeBodyLimit;
   Phase _phase = Phase::RequestLine;
   size_t _lineStart = 0;  // where the line being read begins
   size_t _scanned = 0;    // bytes before this are known to hold no line end after _lineStart

@@ -15,14 +15,8 @@ namespace {
 
 bool IsSafeHeaderText(const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; }
 
-std::string AllowedMethods(const std::vector<std::pair<std::string, HttpHandler>>& routes) {
-  std::vector<std::string> methods;
-  for (const auto& route : routes) {
-    methods.push_back(route.first);
-    if (route.first == "GET") methods.emplace_back("HEAD");
-  }
-  return fmt::format("{}", fmt::join(methods, ", "));
-}
+// HEAD is served by the GET route.
+std::string_view RoutedMethod(std::string_view method) { return method == "HEAD" ? "GET" : method; }
 
 // The path for an error message when it is short plain ASCII, which can do no harm quoted back
 // (a typo in it is then plain to see); anything else is never quoted.
@@ -36,27 +30,41 @@ std::string NoSuchPathMessage(const std::string& path) {
 
 }  // namespace
 
-void HttpRouter::Add(std::string method, std::string path, HttpHandler handler) {
+void HttpRouter::Add(std::string method, std::string path, HttpHandler handler,
+                     std::optional<size_t> maxBodyBytes) {
   if (method != "GET" && method != "POST") throw std::logic_error("HttpRouter: no route kind for method " + method);
-  auto& routes = _routes[path];
-  if (std::ranges::any_of(routes, [&](const auto& route) { return route.first == method; })) {
+  std::vector<Route>& routes = _routes[path];
+  if (Find(routes, method) != nullptr) {
     throw std::logic_error(fmt::format("HttpRouter: {} {} is routed twice", method, path));
   }
-  routes.emplace_back(std::move(method), std::move(handler));
+  routes.push_back(Route{.method = std::move(method), .handler = std::move(handler), .maxBodyBytes = maxBodyBytes});
+}
+
+const HttpRouter::Route* HttpRouter::Find(const std::vector<Route>& routes, std::string_view method) const {
+  const auto route = std::ranges::find_if(routes, [&](const Route& entry) { return entry.method == method; });
+  return route == routes.end() ? nullptr : &*route;
+}
+
+std::optional<size_t> HttpRouter::BodyLimit(std::string_view method, std::string_view path) const {
+  const auto routes = _routes.find(path);
+  if (routes == _routes.end()) return std::nullopt;
+  const Route* route = Find(routes->second, RoutedMethod(method));
+  return route == nullptr ? std::nullopt : route->maxBodyBytes;
 }
 
 HttpResponse HttpRouter::Answer(const HttpRequest& request) const {
   const auto routes = _routes.find(request.path);
   if (routes == _routes.end()) return ErrorResponse(404, NoSuchPathMessage(request.path));
-  const std::string_view method = request.method == "HEAD" ? std::string_view("GET") : std::string_view(request.method);
-  const auto route = std::ranges::find_if(routes->second, [&](const auto& entry) { return entry.first == method; });
-  if (route == routes->second.end()) {
-    const std::string allowed = AllowedMethods(routes->second);
-    HttpResponse refusal = ErrorResponse(405, fmt::format("the method is not allowed here; use {}", allowed));
-    refusal.headers.emplace_back("Allow", allowed);
-    return refusal;
+  if (const Route* route = Find(routes->second, RoutedMethod(request.method))) return Run(route->handler, request);
+  std::vector<std::string> methods;
+  for (const Route& route : routes->second) {
+    methods.push_back(route.method);
+    if (route.method == "GET") methods.emplace_back("HEAD");
   }
-  return Run(route->second, request);
+  const std::string allowed = fmt::format("{}", fmt::join(methods, ", "));
+  HttpResponse refusal = ErrorResponse(405, fmt::format("the method is not allowed here; use {}", allowed));
+  refusal.headers.emplace_back("Allow", allowed);
+  return refusal;
 }
 
 HttpResponse HttpRouter::Run(const HttpHandler& handler, const HttpRequest& request) const {

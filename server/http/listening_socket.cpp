@@ -44,7 +44,8 @@ ListeningSocket OpenListeningSocket(const std::string& host, uint16_t port) {
   // clients given 127.0.0.1 reach.
   std::vector<const addrinfo*> candidates;
   for (const addrinfo* address = found; address; address = address->ai_next) candidates.push_back(address);
-  std::ranges::stable_partition(candidates, [](const addrinfo* address) { return address->ai_family == AF_INET; });
+  std::stable_partition(candidates.begin(), candidates.end(),
+                        [](const addrinfo* address) { return address->ai_family == AF_INET; });
   std::string failure;
   for (const addrinfo* address : candidates) {
     FileDescriptor socket(::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));

@@ -40,7 +40,8 @@ std::string ResponseBytes(const HttpResponse& response, const ResponseFraming& f
   fmt::format_to(out, "HTTP/1.1 {} {}\r\nDate: {}\r\n", response.status, ReasonPhrase(response.status), framing.date);
   if (!response.contentType.empty()) fmt::format_to(out, "Content-Type: {}\r\n", response.contentType);
   fmt::format_to(out, "Content-Length: {}\r\n", response.body.size());
-  if (!framing.keepAlive) bytes += "Connection: close\r\n";
+  // Said either way: HTTP/1.0 clients keep a connection only when told it stays open.
+  bytes += framing.keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
   for (const auto& [name, value] : response.headers) fmt::format_to(out, "{}: {}\r\n", name, value);
   bytes += "\r\n";
   if (!framing.headOnly) bytes += response.body;

@@ -10,7 +10,7 @@ namespace server {
 struct ResponseFraming {
   std::string_view date;  // the Date header's value
   bool headOnly = false;  // a HEAD request: the headers of the answer, no body
-  bool keepAlive = true;  // false: "Connection: close", and the connection ends after it
+  bool keepAlive = true;  // "Connection: keep-alive", or "close" and the connection ends after it
 };
 
 // The status line, headers and body of `response` as one buffer, so it leaves in one write.

@@ -29,8 +29,13 @@ constexpr auto kAnswerLimit = 1s;
 constexpr auto kRequestTimeout = 2s;
 const std::string kHealthRequest = "GET /health HTTP/1.1\r\nHost: test\r\n\r\n";
 // What the server may hold at its peak after every attempt here, against hundreds of MB when
-// bodies or headers are read whole.
+// bodies or headers are read whole. AddressSanitizer keeps up to 256 MB of freed memory out of
+// reuse, which a run of many requests fills.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kMaxPeakResidentKb = 512 * 1024;
+#else
 constexpr size_t kMaxPeakResidentKb = 64 * 1024;
+#endif
 
 // "VmHWM" (the peak) or "VmRSS" (now) of a process, in kB.
 size_t ResidentKb(pid_t pid, const std::string& field) {
@@ -253,6 +258,40 @@ TEST_F(HttpFrontAbuseTest, PipeliningClientThatNeverReadsIsClosedWithoutPilingUp
   EXPECT_LT(ResidentKb(server->Pid(), "VmHWM"), kMaxPeakResidentKb);
   EXPECT_EQ(HealthStatus(), 200);
 }
+
+struct VersionCase {
+  const char* name;
+  const char* request;
+  const char* connection;  // the answer's Connection header
+};
+
+class HttpFrontVersionTest : public HttpFrontAbuseTest, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(HttpFrontVersionTest, ConnectionIsKeptOrClosedAsTheAnswerSays) {
+  RawHttpClient client(server->Port());
+  ASSERT_TRUE(client.Send(GetParam().request));
+  const std::optional<RawResponse> first = client.Receive(kAnswerLimit);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->status, 200);
+  EXPECT_EQ(first->Header("connection"), GetParam().connection);
+  if (std::string(GetParam().connection) == "close") {
+    EXPECT_TRUE(client.ClosedWithin(kAnswerLimit));
+    return;
+  }
+  ASSERT_TRUE(client.Send(GetParam().request));
+  const std::optional<RawResponse> second = client.Receive(kAnswerLimit);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, HttpFrontVersionTest,
+    ::testing::Values(VersionCase{"Http11", "GET /health HTTP/1.1\r\n\r\n", "keep-alive"},
+                      VersionCase{"Http11AskingToClose", "GET /health HTTP/1.1\r\nConnection: close\r\n\r\n", "close"},
+                      VersionCase{"Http10", "GET /health HTTP/1.0\r\n\r\n", "close"},
+                      VersionCase{"Http10AskingToKeepAlive", "GET /health HTTP/1.0\r\nConnection: keep-alive\r\n\r\n",
+                                  "keep-alive"}),
+    test_support::CaseName());
 
 TEST_F(HttpFrontAbuseTest, PipelinedRequestsAreAnsweredInOrder) {
   RawHttpClient client(server->Port());

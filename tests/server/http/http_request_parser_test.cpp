@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "support/test_name.h"
 
@@ -113,6 +115,38 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"ConnectionClose", "GET / HTTP/1.1\r\nConnection: keep-alive, Close\r\n\r\n", "GET", "/", "", false},
         AcceptCase{"Http10ClosesByDefault", "GET / HTTP/1.0\r\n\r\n", "GET", "/", "", false},
         AcceptCase{"Http10AskingToKeepAlive", "GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", "GET", "/", "", true}),
+    test_support::CaseName());
+
+struct RouteLimitCase {
+  const char* name;
+  const char* path;
+  size_t length;
+  State state;
+  const char* message;  // of the refusal, or ""
+};
+
+class HttpRequestParserRouteLimitTest : public ::testing::TestWithParam<RouteLimitCase> {};
+
+TEST_P(HttpRequestParserRouteLimitTest, RouteMayLowerTheBodyLimitButNotRaiseIt) {
+  const RouteBodyLimit routeLimit = [](std::string_view, std::string_view path) -> std::optional<size_t> {
+    if (path == "/small") return 4;
+    if (path == "/large") return 1000;
+    return std::nullopt;
+  };
+  HttpRequestParser parser(kLimits, &routeLimit);
+  const std::string request = std::string("POST ") + GetParam().path + " HTTP/1.1\r\nContent-Length: " +
+                              std::to_string(GetParam().length) + "\r\n\r\n" + std::string(GetParam().length, 'x');
+  ASSERT_EQ(parser.Parse(request), GetParam().state);
+  EXPECT_EQ(parser.ErrorMessage(), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, HttpRequestParserRouteLimitTest,
+    ::testing::Values(RouteLimitCase{"AtTheRouteLimit", "/small", 4, State::Complete, ""},
+                      RouteLimitCase{"OverTheRouteLimit", "/small", 5, State::Failed, "the body is larger than 4 bytes"},
+                      RouteLimitCase{"OtherRouteKeepsTheFrontLimit", "/other", 16, State::Complete, ""},
+                      RouteLimitCase{"HigherRouteLimitDoesNotRaiseIt", "/large", 17, State::Failed,
+                                     "the body is larger than 16 bytes"}),
     test_support::CaseName());
 
 TEST(HttpRequestParserTest, HeadersAreKeptInLowerCaseWithTheirValuesTrimmed) {

@@ -72,6 +72,17 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"HeaderThatWouldSplitTheAnswer", "POST", "/bad-header", 500, "internal error", ""}),
     test_support::CaseName());
 
+TEST(HttpRouterBodyLimitTest, IsTheRoutesOwnByMethodAndPath) {
+  HttpRouter router;
+  const auto ok = [](const HttpRequest&) { return HttpResponse{}; };
+  router.Add("POST", "/small", ok, 4096);
+  router.Add("GET", "/small", ok);
+  EXPECT_EQ(router.BodyLimit("POST", "/small"), 4096u);
+  EXPECT_EQ(router.BodyLimit("GET", "/small"), std::nullopt);
+  EXPECT_EQ(router.BodyLimit("HEAD", "/small"), std::nullopt);
+  EXPECT_EQ(router.BodyLimit("POST", "/elsewhere"), std::nullopt);
+}
+
 TEST(HttpRouterAddTest, RefusesARouteTwiceAndMethodsItCannotServe) {
   HttpRouter router;
   const auto ok = [](const HttpRequest&) { return HttpResponse{}; };
