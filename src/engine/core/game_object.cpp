@@ -26,6 +26,13 @@ bool GameObject::ActiveInHierarchy() const {
   return true;
 }
 
+bool GameObject::InLaidOutTree() const {
+  for (const Transform* up = &_transform; up; up = up->Parent()) {
+    if (up->Object()._layoutRoots > 0) return true;
+  }
+  return false;
+}
+
 void GameObject::SetActive(bool active) {
   if (_activeSelf == active) return;
   _activeSelf = active;

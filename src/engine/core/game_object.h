@@ -38,6 +38,8 @@ class GameObject {
   bool ActiveInHierarchy() const;
   void SetActive(bool active);
   bool IsDestroyMarked() const { return _destroyMarked; }
+  // It or an ancestor holds a layout root (Component::RootsLayout).
+  bool InLaidOutTree() const;
 
   Transform& GetTransform() { return _transform; }
   const Transform& GetTransform() const { return _transform; }
@@ -134,6 +136,7 @@ class GameObject {
   bool _activeSelf = true;
   bool _destroyMarked = false;
   bool _wasActiveInHierarchy = true;
+  int32_t _layoutRoots = 0;  // its components that root a laid-out tree
   Transform _transform{*this};
   std::vector<std::unique_ptr<Component>> _components;
   // `component` holds the T* found for `type` (or null), to be cast back to that same type.

@@ -75,8 +75,13 @@ void Runtime::RunFrame(double realDeltaSeconds) {
   ForEachSystem("EndFrame", [](EngineSystem& system) { system.EndFrame(); });
 }
 
+void Runtime::NoteLayoutChange(const GameObject& object) {
+  if (object.InLaidOutTree()) ++_layoutRevision;
+}
+
 void Runtime::Register(Component& component) {
-  NoteSceneChange();
+  if (component.RootsLayout()) ++component.Object()._layoutRoots;
+  NoteLayoutChange(component.Object());
   component._registryIndex = _components.size();
   _components.push_back(&component);
   if (component._hasFixedUpdate) {
@@ -132,10 +137,14 @@ void Runtime::Sleep(Component& component, bool stopTasks) {
 }
 
 void Runtime::RefreshActivation(GameObject& root) {
-  NoteSceneChange();
   ++_activations;
   std::vector<GameObject*> tree;
   CollectTree(root, tree);
+  // The tree may hold laid-out trees of its own below it.
+  if (root.InLaidOutTree() ||
+      std::any_of(tree.begin(), tree.end(), [](const GameObject* object) { return object->_layoutRoots > 0; })) {
+    ++_layoutRevision;
+  }
   for (GameObject* object : tree) {
     const bool active = object->ActiveInHierarchy();
     if (active == object->_wasActiveInHierarchy) continue;
@@ -218,7 +227,7 @@ void Runtime::Destroy(GameObject& object, double delaySeconds) {
     return;
   }
   if (object._destroyMarked) return;
-  NoteSceneChange();
+  NoteLayoutChange(object);
   object._destroyMarked = true;
   _destroyMarked.emplace_back(&object);
 }
@@ -301,7 +310,8 @@ void Runtime::CloseScene(Scene& scene) {
 }
 
 void Runtime::Unregister(Component& component) {
-  NoteSceneChange();
+  NoteLayoutChange(component.Object());
+  if (component.RootsLayout()) --component.Object()._layoutRoots;
   _components[component._registryIndex] = nullptr;
   if (component._hasFixedUpdate) _fixedUpdaters[component._fixedUpdateIndex] = nullptr;
   if (component._hasUpdate) _updaters[component._updateIndex] = nullptr;

@@ -72,11 +72,13 @@ class Runtime {
   // Moves the object's root, with its tree, to the scene that survives scene loads.
   void DontDestroyOnLoad(GameObject& object);
 
-  // A count that moves whenever an object or component is made or destroyed, an object is
-  // (de)activated, re-parented or rescaled, a component is enabled or disabled, or a component notes
-  // a change of what it shows (Component::NoteSceneChange): what a kept UI layout depends on.
-  uint64_t SceneRevision() const { return _sceneRevision; }
-  void NoteSceneChange() { ++_sceneRevision; }
+  // A count that moves whenever something a kept UI layout depends on changes in a laid-out tree (one
+  // with a layout root, Component::RootsLayout, at or above the object): an object or component made
+  // or destroyed, (de)activated, re-parented or rescaled, a component enabled or disabled, or a
+  // component noting a change of what it shows (Component::NoteSceneChange). The same changes to the
+  // game world's objects leave it as it is, so they cost the layout nothing.
+  uint64_t LayoutRevision() const { return _layoutRevision; }
+  void NoteLayoutChange(const GameObject& object);
 
   // Searches the open scenes; only active objects are found.
   GameObject* Find(std::string_view name) const;
@@ -144,7 +146,7 @@ class Runtime {
   // The same by class, for the searches that need all instances of one class.
   std::unordered_map<std::type_index, std::vector<Component*>> _byClass;
   bool _registryHasHoles = false;
-  uint64_t _sceneRevision = 0;
+  uint64_t _layoutRevision = 0;
   std::vector<Ref<Component>> _pendingStart;
   // What the last pass over _pendingStart left waiting (all of it inactive), and the count of wakes
   // and activation changes then and now.

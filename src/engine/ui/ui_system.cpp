@@ -30,9 +30,9 @@ CanvasScaler UiSystem::PointerScaler() const {
 }
 
 UiLayout& UiSystem::Layout() {
-  if (_layoutRevision != _runtime.SceneRevision()) {
+  if (_layoutRevision != _runtime.LayoutRevision()) {
     _layout.Build(_runtime);
-    _layoutRevision = _runtime.SceneRevision();
+    _layoutRevision = _runtime.LayoutRevision();
   }
   return _layout;
 }

@@ -182,6 +182,39 @@ TEST_F(UiSystemTest, AKeptLayoutFollowsEveryChangeMadeBetweenFrames) {
   EXPECT_EQ(taps(kRight), 1);
 }
 
+// Only changes inside canvas trees move the revision the layout is kept by; a tree that joins or
+// leaves one, or holds a canvas of its own below, still counts.
+TEST_F(UiSystemTest, TheLayoutIsKeptThroughWorldChangesAndFollowsTreesThatJoinOrLeaveACanvas) {
+  engine::GameObject& world = scene.CreateObject("World");
+  engine::UiButton& button = Button("Wandering", kLeft);
+  const auto taps = [&] {
+    const int before = logs["Wandering"].clicks;
+    Tap(kLeft);
+    return logs["Wandering"].clicks - before;
+  };
+  EXPECT_EQ(taps(), 1);
+
+  const uint64_t kept = runtime.LayoutRevision();
+  engine::GameObject& effect = scene.CreateObject("Effect", &world.GetTransform());
+  effect.AddComponent<engine::UiGroup>();
+  effect.GetTransform().SetLocalScale({2, 2, 1});
+  effect.SetActive(false);
+  runtime.Destroy(effect);
+  RunFrames(1);
+  EXPECT_EQ(runtime.LayoutRevision(), kept) << "a change outside every canvas tree moved the layout revision";
+
+  button.GetTransform().SetParent(&world.GetTransform(), false);
+  EXPECT_EQ(taps(), 0) << "a button moved out of the canvas still catches";
+  button.GetTransform().SetParent(&canvas.GetTransform(), false);
+  EXPECT_EQ(taps(), 1) << "a button moved back under the canvas does not catch";
+
+  canvas.GetTransform().SetParent(&world.GetTransform(), false);
+  world.SetActive(false);
+  EXPECT_EQ(taps(), 0) << "a canvas under a deactivated object still catches";
+  world.SetActive(true);
+  EXPECT_EQ(taps(), 1);
+}
+
 TEST_F(UiSystemTest, ChildrenAreAboveTheirParentAndABareButtonCatchesOverItsRect) {
   engine::UiButton& parent = Button("Parent", kLeft, nullptr, {600, 300});
   engine::GameObject& label = scene.CreateObject("Label", &parent.GetTransform());
