@@ -64,6 +64,12 @@ void Transform::SetPosition(Vec3 world) {
 }
 
 void Transform::SetWorldPoseFromSimulation(Vec2 position, float angleDegrees) {
+  if (!_parent) {  // the world pose is the local one; no matrix to make for it
+    _localPosition = {position.x, position.y, _localPosition.z};
+    _localEuler.z = angleDegrees;
+    PoseChanged();
+    return;
+  }
   const Vec3 world{position.x, position.y, Position().z};
   _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
   const float parentAngle = _parent ? _parent->WorldAngle() : 0.0f;

@@ -86,9 +86,9 @@ void UiSystem::UpdateVisuals() {
   if (const Input* input = _runtime.Service<Input>(); input && input->MousePosition()) {
     hovered = Layout().HitTest(PointerScaler().OutputToCanvas(*input->MousePosition())).button;
   }
-  for (const UiNode& node : Layout().Nodes()) {
-    UiButton* button = node.object->GetComponent<UiButton>();
-    if (!button || !button->Enabled()) continue;
+  for (const UiNode* node : Layout().ButtonNodes()) {
+    UiButton* button = node->button;
+    if (!button->Enabled()) continue;
     ButtonVisual visual = ButtonVisual::Normal;
     if (!button->IsInteractable()) {
       visual = ButtonVisual::Disabled;
