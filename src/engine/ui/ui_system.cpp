@@ -90,7 +90,7 @@ void UiSystem::UpdateVisuals() {
     UiButton* button = node->button;
     if (!button->Enabled()) continue;
     ButtonVisual visual = ButtonVisual::Normal;
-    if (!button->IsInteractable()) {
+    if (!button->IsInteractableUnder(node->group)) {  // the node's groups: no climb per button per frame
       visual = ButtonVisual::Disabled;
     } else if (button->IsPressed()) {
       visual = ButtonVisual::Pressed;

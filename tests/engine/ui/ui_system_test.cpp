@@ -266,6 +266,30 @@ TEST_F(UiSystemTest, HeldButtonLooksPressedAndADisabledOneLooksDisabled) {
   EXPECT_EQ(image->DrawColor(), (engine::Color{1, 0, 0, 1} * colors.disabled));
 }
 
+// The groups from a button up to its tree's canvas decide it, in its looks and its clicks alike; a
+// group above the canvas is outside the UI tree and reaches neither.
+TEST_F(UiSystemTest, GroupsUpToTheCanvasDecideAButtonsLooksAndClicksAndOnesAboveItDoNot) {
+  engine::GameObject& panel = Panel("Panel", false);
+  engine::UiButton& button = Button("Inside", kLeft, &panel);
+  RunFrames(1);
+  EXPECT_EQ(button.Visual(), engine::ButtonVisual::Normal);
+  panel.GetComponent<engine::UiGroup>()->SetInteractable(false);
+  RunFrames(1);
+  EXPECT_EQ(button.Visual(), engine::ButtonVisual::Disabled) << "a non-interactable panel leaves its button looking live";
+  Tap(kLeft);
+  EXPECT_EQ(logs["Inside"].clicks, 0);
+
+  panel.GetComponent<engine::UiGroup>()->SetInteractable(true);
+  engine::GameObject& above = scene.CreateObject("Above");
+  above.AddComponent<engine::UiGroup>().SetInteractable(false);
+  canvas.GetTransform().SetParent(&above.GetTransform(), false);
+  RunFrames(1);
+  EXPECT_TRUE(button.IsInteractable());
+  EXPECT_EQ(button.Visual(), engine::ButtonVisual::Normal);
+  Tap(kLeft);
+  EXPECT_EQ(logs["Inside"].clicks, 1) << "a group above the canvas kept the click";
+}
+
 TEST_F(UiSystemTest, ScriptedClickUsesThePointerPath) {
   Button("Play", kLeft);
   EXPECT_TRUE(ui.Click("Play"));
