@@ -3,6 +3,8 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "engine/core/guard.h"
 
@@ -116,7 +118,6 @@ void Runtime::EndConstruction() {
 }
 
 void Runtime::Wake(Component& component) {
-  ++_activations;
   if (component._destroyMarked || component._awaitingConstruction || !component.Object().ActiveInHierarchy()) return;
   if (!component._awoken) {
     component._awoken = true;
@@ -162,25 +163,24 @@ void Runtime::RefreshActivation(GameObject& root) {
 }
 
 void Runtime::RunPendingStarts() {
-  // Waiting components that were inactive at the last pass stay so until something is woken or
-  // activated; only a new component or an activation makes a pass worth its walk.
-  if (_pendingStart.size() == _waitingInactive && _activations == _activationsAtLastPass) return;
+  const bool activated = _activations != _activationsAtLastPass;
+  if (_pendingStart.empty() && !activated) return;
   _activationsAtLastPass = _activations;
-  auto pending = std::move(_pendingStart);
+  // The older waiting ones first, so that starts keep the order the components came in.
+  std::vector<Ref<Component>> due;
+  if (activated) due = std::exchange(_waitingToStart, {});
+  due.insert(due.end(), std::make_move_iterator(_pendingStart.begin()), std::make_move_iterator(_pendingStart.end()));
   _pendingStart.clear();
-  size_t waiting = 0;
-  for (Ref<Component>& ref : pending) {
+  for (Ref<Component>& ref : due) {
     Component* component = ref.Get();
     if (!component || component->_started) continue;
     if (!component->IsActiveAndEnabled()) {
-      _pendingStart.push_back(std::move(ref));  // starts when it is first active
-      ++waiting;
+      _waitingToStart.push_back(std::move(ref));  // starts when it is first active
       continue;
     }
     component->_started = true;
     Call(*component, "Start", [&] { component->Start(); });
   }
-  _waitingInactive = waiting;
 }
 
 void Runtime::RunFixedUpdates() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -49,14 +50,22 @@ class Runtime {
   void RemoveSystem(EngineSystem& system);
 
   // Engine services reached by type (physics world, input, audio, preference store...). Not owned.
+  // A short list searched by type identity, as GetComponent's kept answers are: scripts ask for
+  // services many times a frame, and hashing a type's name each time cost more than the search.
   template <class T>
   void SetService(T* service) {
-    _services[std::type_index(typeid(T))] = service;
+    for (ServiceEntry& entry : _services) {
+      if (entry.type == &typeid(T)) {
+        entry.service = service;
+        return;
+      }
+    }
+    _services.push_back({&typeid(T), service});
   }
   template <class T>
   T* Service() const {
-    const auto it = _services.find(std::type_index(typeid(T)));
-    return it == _services.end() ? nullptr : static_cast<T*>(it->second);
+    const ServiceEntry* entry = FindService(typeid(T));
+    return entry ? static_cast<T*>(entry->service) : nullptr;
   }
 
   // One whole frame after `realDeltaSeconds` of real time.
@@ -137,7 +146,18 @@ class Runtime {
   Random _random;
   SceneManager _scenes{*this};
   std::vector<EngineSystem*> _systems;
-  std::unordered_map<std::type_index, void*> _services;
+  // `service` is the T* set for `type`, to be cast back to that same type.
+  struct ServiceEntry {
+    const std::type_info* type;
+    void* service;
+  };
+  const ServiceEntry* FindService(const std::type_info& type) const {
+    for (const ServiceEntry& entry : _services) {
+      if (entry.type == &type) return &entry;
+    }
+    return nullptr;
+  }
+  std::vector<ServiceEntry> _services;
 
   std::vector<Component*> _components;  // creation order; null where one was destroyed
   // The same, of the components whose class has a FixedUpdate, or an Update, of its own.
@@ -147,10 +167,11 @@ class Runtime {
   std::unordered_map<std::type_index, std::vector<Component*>> _byClass;
   bool _registryHasHoles = false;
   uint64_t _layoutRevision = 0;
+  // Components made since the last pass of starts, and those older ones that were inactive or
+  // disabled then (in the order they came): only an activation or an enabling can make one of the
+  // latter start, so they are walked again only after one (counted, then and now).
   std::vector<Ref<Component>> _pendingStart;
-  // What the last pass over _pendingStart left waiting (all of it inactive), and the count of wakes
-  // and activation changes then and now.
-  size_t _waitingInactive = 0;
+  std::vector<Ref<Component>> _waitingToStart;
   uint64_t _activations = 0;
   uint64_t _activationsAtLastPass = 0;
   std::vector<Ref<Component>> _constructed;

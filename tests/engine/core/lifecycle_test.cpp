@@ -146,6 +146,20 @@ TEST_F(LifecycleTest, AComponentWaitingForStartStartsOnceEnabledOrActivatedAfter
   EXPECT_THAT(journal, ElementsAre("c.Start", "a.FixedUpdate", "c.FixedUpdate", "a.Update", "c.Update"));
 }
 
+
+// Starts keep the order the components came in, whether they waited for an activation or are new.
+TEST_F(LifecycleTest, AWaitingComponentActivatedBesideANewOneStartsFirst) {
+  engine::GameObject& parent = scene.CreateObject("parent");
+  parent.SetActive(false);
+  scene.CreateObject("old", &parent.GetTransform()).AddComponent<Recorder>(journal, "old");
+  RunFrames(2);
+  scene.CreateObject("new").AddComponent<Recorder>(journal, "new");
+  parent.SetActive(true);
+  journal.clear();
+  RunFrames(1);
+  EXPECT_THAT(journal, ElementsAre("old.Start", "new.Start", "old.FixedUpdate", "new.FixedUpdate", "old.Update",
+                                   "new.Update"));
+}
 TEST_F(LifecycleTest, FindsActiveObjectsByNameTagAndType) {
   engine::GameObject& ball = scene.CreateObject("Ball");
   ball.SetTag("Player");
