@@ -33,7 +33,6 @@ void Component::SetEnabled(bool enabled) {
   Runtime& runtime = GetRuntime();
   runtime.NoteLayoutChange(*_object);
   if (enabled) {
-    ++runtime._activations;  // it may be one waiting to start
     runtime.Wake(*this);
   } else {
     runtime.Sleep(*this, false);

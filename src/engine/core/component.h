@@ -85,6 +85,7 @@ class Component {
   size_t _registryIndex = 0;
   size_t _fixedUpdateIndex = 0;  // in the runtime's list of components with a FixedUpdate
   size_t _updateIndex = 0;       // and of those with an Update
+  uint64_t _startOrder = 0;      // its place in the order of starts, from when it first queued for one
   bool _hasFixedUpdate = true;
   bool _hasUpdate = true;
   bool _enabled = true;

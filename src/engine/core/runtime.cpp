@@ -3,8 +3,6 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <algorithm>
-#include <iterator>
-#include <utility>
 
 #include "engine/core/guard.h"
 
@@ -101,6 +99,11 @@ void Runtime::Register(Component& component) {
     return;
   }
   Wake(component);
+  QueueStart(component);
+}
+
+void Runtime::QueueStart(Component& component) {
+  if (component._startOrder == 0) component._startOrder = _nextStartOrder++;
   _pendingStart.emplace_back(&component);
 }
 
@@ -114,7 +117,9 @@ void Runtime::EndConstruction() {
   for (const Ref<Component>& ref : constructed) {
     if (Component* component = ref.Get()) Wake(*component);
   }
-  for (const Ref<Component>& ref : constructed) _pendingStart.push_back(ref);
+  for (const Ref<Component>& ref : constructed) {
+    if (Component* component = ref.Get()) QueueStart(*component);
+  }
 }
 
 void Runtime::Wake(Component& component) {
@@ -128,6 +133,8 @@ void Runtime::Wake(Component& component) {
     component._onEnableCalled = true;
     Call(component, "OnEnable", [&] { component.OnEnable(); });
   }
+  // One that queued before and has not started yet may start now; a new one queues after waking.
+  if (component._startOrder != 0 && !component._started && component._enabled) QueueStart(component);
 }
 
 void Runtime::Sleep(Component& component, bool stopTasks) {
@@ -138,7 +145,6 @@ void Runtime::Sleep(Component& component, bool stopTasks) {
 }
 
 void Runtime::RefreshActivation(GameObject& root) {
-  ++_activations;
   std::vector<GameObject*> tree;
   CollectTree(root, tree);
   // The tree may hold laid-out trees of its own below it.
@@ -163,24 +169,24 @@ void Runtime::RefreshActivation(GameObject& root) {
 }
 
 void Runtime::RunPendingStarts() {
-  const bool activated = _activations != _activationsAtLastPass;
-  if (_pendingStart.empty() && !activated) return;
-  _activationsAtLastPass = _activations;
-  // The older waiting ones first, so that starts keep the order the components came in.
-  std::vector<Ref<Component>> due;
-  if (activated) due = std::exchange(_waitingToStart, {});
-  due.insert(due.end(), std::make_move_iterator(_pendingStart.begin()), std::make_move_iterator(_pendingStart.end()));
-  _pendingStart.clear();
-  for (Ref<Component>& ref : due) {
+  if (_pendingStart.empty()) return;
+  std::vector<Ref<Component>>& due = _startsDue;
+  due.swap(_pendingStart);  // what the starts queue lands in _pendingStart, for the next pass
+  // Woken ones queued again after newer ones: back into the order they first came in.
+  const auto firstQueued = [](const Ref<Component>& a, const Ref<Component>& b) {
+    const Component* x = a.Get();
+    const Component* y = b.Get();
+    return (x ? x->_startOrder : 0) < (y ? y->_startOrder : 0);
+  };
+  if (!std::is_sorted(due.begin(), due.end(), firstQueued)) std::stable_sort(due.begin(), due.end(), firstQueued);
+  for (const Ref<Component>& ref : due) {
     Component* component = ref.Get();
-    if (!component || component->_started) continue;
-    if (!component->IsActiveAndEnabled()) {
-      _waitingToStart.push_back(std::move(ref));  // starts when it is first active
-      continue;
-    }
+    // Not active: it queues again when it is woken.
+    if (!component || component->_started || !component->IsActiveAndEnabled()) continue;
     component->_started = true;
     Call(*component, "Start", [&] { component->Start(); });
   }
+  due.clear();
 }
 
 void Runtime::RunFixedUpdates() {

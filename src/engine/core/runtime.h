@@ -130,6 +130,7 @@ class Runtime {
   void ForEachSystem(const char* phase, F&& call);
   void Register(Component& component);
   void Wake(Component& component);
+  void QueueStart(Component& component);
   void Sleep(Component& component, bool stopTasks);
   void RefreshActivation(GameObject& root);
   void RunPendingStarts();
@@ -167,13 +168,12 @@ class Runtime {
   std::unordered_map<std::type_index, std::vector<Component*>> _byClass;
   bool _registryHasHoles = false;
   uint64_t _layoutRevision = 0;
-  // Components made since the last pass of starts, and those older ones that were inactive or
-  // disabled then (in the order they came): only an activation or an enabling can make one of the
-  // latter start, so they are walked again only after one (counted, then and now).
+  // Components that may start at the next pass: made since the last one, or woken (activated or
+  // enabled) without having started. One that is inactive at the pass leaves the queue until it is
+  // woken again, so a pass costs what changed. Starts run in the order the components first queued.
   std::vector<Ref<Component>> _pendingStart;
-  std::vector<Ref<Component>> _waitingToStart;
-  uint64_t _activations = 0;
-  uint64_t _activationsAtLastPass = 0;
+  std::vector<Ref<Component>> _startsDue;  // the pass's own list, kept for its storage
+  uint64_t _nextStartOrder = 1;
   std::vector<Ref<Component>> _constructed;
   int _constructionDepth = 0;
   std::vector<Ref<GameObject>> _destroyMarked;
