@@ -19,13 +19,6 @@ void GameObject::SetTag(std::string tag) {
   _scene->IndexTag(*this);
 }
 
-bool GameObject::ActiveInHierarchy() const {
-  for (const Transform* up = &_transform; up; up = up->Parent()) {
-    if (!up->Object()._activeSelf) return false;
-  }
-  return true;
-}
-
 bool GameObject::InLaidOutTree() const {
   for (const Transform* up = &_transform; up; up = up->Parent()) {
     if (up->Object()._layoutRoots > 0) return true;

@@ -147,6 +147,12 @@ void Runtime::Sleep(Component& component, bool stopTasks) {
 void Runtime::RefreshActivation(GameObject& root) {
   std::vector<GameObject*> tree;
   CollectTree(root, tree);
+  // Every kept state first (parents come before their children), so the callbacks below see the
+  // whole tree as it now is.
+  for (GameObject* object : tree) {
+    const Transform* parent = object->GetTransform().Parent();
+    object->_activeInHierarchy = object->_activeSelf && (!parent || parent->Object()._activeInHierarchy);
+  }
   // The tree may hold laid-out trees of its own below it.
   if (root.InLaidOutTree() ||
       std::any_of(tree.begin(), tree.end(), [](const GameObject* object) { return object->_layoutRoots > 0; })) {
