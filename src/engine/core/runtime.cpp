@@ -177,7 +177,7 @@ void Runtime::RefreshActivation(GameObject& root) {
 void Runtime::RunPendingStarts() {
   if (_pendingStart.empty()) return;
   std::vector<Ref<Component>>& due = _startsDue;
-  due.swap(_pendingStart);  // what the starts queue lands in _pendingStart, for the next pass
+  due.swap(_pendingStart);  // what the starts make or wake queues afresh, for the next pass
   // Woken ones queued again after newer ones: back into the order they first came in.
   const auto firstQueued = [](const Ref<Component>& a, const Ref<Component>& b) {
     const Component* x = a.Get();
