@@ -2,6 +2,8 @@
 // bodies, built directly with the Box2D API in the same run. The world: one dynamic ball and 14
 // kinematic rows rising at 1-3 units/s that jump back to the bottom when they pass the top, each row
 // carrying 7 lands of 2-3 fixtures (a solid box, a small solid goal post, on every other land a sensor).
+// This is the engine's physics path alone; the game's whole frame in play against the step of its
+// own world is BM_GameFrame in headless_game_bench.cpp.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 

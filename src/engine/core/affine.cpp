@@ -17,12 +17,25 @@ void Multiply(const Matrix& a, const Matrix& b, Matrix& out) {
 
 float Radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 
+struct CosSin {
+  float cos;
+  float sin;
+};
+
+// Transforms of a 2D game turn about z alone: a zero angle skips the library's cosine and sine, with
+// the very values they give for it (cos(+-0) = 1, sin(+-0) = +-0).
+CosSin CosSinOf(float degrees) {
+  const float radians = Radians(degrees);
+  if (radians == 0) return {1, radians};
+  return {std::cos(radians), std::sin(radians)};
+}
+
 }  // namespace
 
 Affine Affine::FromTrs(Vec3 translation, Vec3 eulerDegrees, Vec3 scale) {
-  const float cx = std::cos(Radians(eulerDegrees.x)), sx = std::sin(Radians(eulerDegrees.x));
-  const float cy = std::cos(Radians(eulerDegrees.y)), sy = std::sin(Radians(eulerDegrees.y));
-  const float cz = std::cos(Radians(eulerDegrees.z)), sz = std::sin(Radians(eulerDegrees.z));
+  const auto [cx, sx] = CosSinOf(eulerDegrees.x);
+  const auto [cy, sy] = CosSinOf(eulerDegrees.y);
+  const auto [cz, sz] = CosSinOf(eulerDegrees.z);
   const Matrix rx = {{1, 0, 0}, {0, cx, -sx}, {0, sx, cx}};
   const Matrix ry = {{cy, 0, sy}, {0, 1, 0}, {-sy, 0, cy}};
   const Matrix rz = {{cz, -sz, 0}, {sz, cz, 0}, {0, 0, 1}};

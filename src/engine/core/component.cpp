@@ -24,14 +24,14 @@ Runtime& Component::GetRuntime() const { return _object->GetRuntime(); }
 bool Component::IsActiveAndEnabled() const { return _enabled && !_destroyMarked && _object->ActiveInHierarchy(); }
 
 void Component::NoteSceneChange() const {
-  if (_object) GetRuntime().NoteSceneChange();
+  if (_object) GetRuntime().NoteLayoutChange(*_object);
 }
 
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
   Runtime& runtime = GetRuntime();
-  runtime.NoteSceneChange();
+  runtime.NoteLayoutChange(*_object);
   if (enabled) {
     runtime.Wake(*this);
   } else {

@@ -44,7 +44,7 @@ class Component {
   const LifeToken& Life() const { return _life; }
 
   // Tells the runtime that something this component shows or catches changed (see
-  // Runtime::SceneRevision); nothing before the component is attached.
+  // Runtime::LayoutRevision); nothing before the component is attached.
   void NoteSceneChange() const;
 
  protected:
@@ -70,6 +70,9 @@ class Component {
   virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
   // The object's (or an ancestor's) transform was set by code, not by the simulation.
   virtual void OnTransformChanged() {}
+  // True for a component whose object roots a tree that a kept layout is built from (the UI's
+  // canvas): changes in such trees move Runtime::LayoutRevision, changes elsewhere do not.
+  virtual bool RootsLayout() const { return false; }
 
  private:
   friend class GameObject;
@@ -82,6 +85,7 @@ class Component {
   size_t _registryIndex = 0;
   size_t _fixedUpdateIndex = 0;  // in the runtime's list of components with a FixedUpdate
   size_t _updateIndex = 0;       // and of those with an Update
+  uint64_t _startOrder = 0;      // its place in the order of starts, from when it first queued for one
   bool _hasFixedUpdate = true;
   bool _hasUpdate = true;
   bool _enabled = true;

@@ -19,11 +19,11 @@ void GameObject::SetTag(std::string tag) {
   _scene->IndexTag(*this);
 }
 
-bool GameObject::ActiveInHierarchy() const {
+bool GameObject::InLaidOutTree() const {
   for (const Transform* up = &_transform; up; up = up->Parent()) {
-    if (!up->Object()._activeSelf) return false;
+    if (up->Object()._layoutRoots > 0) return true;
   }
-  return true;
+  return false;
 }
 
 void GameObject::SetActive(bool active) {

@@ -34,10 +34,13 @@ class GameObject {
   void SetLayer(int32_t layer) { _layer = layer; }
 
   bool ActiveSelf() const { return _activeSelf; }
-  // Active only when it and every ancestor are.
-  bool ActiveInHierarchy() const;
+  // Active only when it and every ancestor are. Kept, not climbed for: the frame loop asks it of
+  // every component it calls.
+  bool ActiveInHierarchy() const { return _activeInHierarchy; }
   void SetActive(bool active);
   bool IsDestroyMarked() const { return _destroyMarked; }
+  // It or an ancestor holds a layout root (Component::RootsLayout).
+  bool InLaidOutTree() const;
 
   Transform& GetTransform() { return _transform; }
   const Transform& GetTransform() const { return _transform; }
@@ -133,7 +136,9 @@ class GameObject {
   uint64_t _sceneOrder = 0;  // its place in its scene's order of objects
   bool _activeSelf = true;
   bool _destroyMarked = false;
-  bool _wasActiveInHierarchy = true;
+  bool _activeInHierarchy = true;     // set again by the runtime whenever it or an ancestor changes
+  bool _wasActiveInHierarchy = true;  // what its components were last told
+  int32_t _layoutRoots = 0;  // its components that root a laid-out tree
   Transform _transform{*this};
   std::vector<std::unique_ptr<Component>> _components;
   // `component` holds the T* found for `type` (or null), to be cast back to that same type.

@@ -75,8 +75,13 @@ void Runtime::RunFrame(double realDeltaSeconds) {
   ForEachSystem("EndFrame", [](EngineSystem& system) { system.EndFrame(); });
 }
 
+void Runtime::NoteLayoutChange(const GameObject& object) {
+  if (object.InLaidOutTree()) ++_layoutRevision;
+}
+
 void Runtime::Register(Component& component) {
-  NoteSceneChange();
+  if (component.RootsLayout()) ++component.Object()._layoutRoots;
+  NoteLayoutChange(component.Object());
   component._registryIndex = _components.size();
   _components.push_back(&component);
   if (component._hasFixedUpdate) {
@@ -94,6 +99,11 @@ void Runtime::Register(Component& component) {
     return;
   }
   Wake(component);
+  QueueStart(component);
+}
+
+void Runtime::QueueStart(Component& component) {
+  if (component._startOrder == 0) component._startOrder = _nextStartOrder++;
   _pendingStart.emplace_back(&component);
 }
 
@@ -107,11 +117,12 @@ void Runtime::EndConstruction() {
   for (const Ref<Component>& ref : constructed) {
     if (Component* component = ref.Get()) Wake(*component);
   }
-  for (const Ref<Component>& ref : constructed) _pendingStart.push_back(ref);
+  for (const Ref<Component>& ref : constructed) {
+    if (Component* component = ref.Get()) QueueStart(*component);
+  }
 }
 
 void Runtime::Wake(Component& component) {
-  ++_activations;
   if (component._destroyMarked || component._awaitingConstruction || !component.Object().ActiveInHierarchy()) return;
   if (!component._awoken) {
     component._awoken = true;
@@ -122,6 +133,8 @@ void Runtime::Wake(Component& component) {
     component._onEnableCalled = true;
     Call(component, "OnEnable", [&] { component.OnEnable(); });
   }
+  // One that queued before and has not started yet may start now; a new one queues after waking.
+  if (component._startOrder != 0 && !component._started && component._enabled) QueueStart(component);
 }
 
 void Runtime::Sleep(Component& component, bool stopTasks) {
@@ -132,10 +145,19 @@ void Runtime::Sleep(Component& component, bool stopTasks) {
 }
 
 void Runtime::RefreshActivation(GameObject& root) {
-  NoteSceneChange();
-  ++_activations;
   std::vector<GameObject*> tree;
   CollectTree(root, tree);
+  // Every kept state first (parents come before their children), so the callbacks below see the
+  // whole tree as it now is.
+  for (GameObject* object : tree) {
+    const Transform* parent = object->GetTransform().Parent();
+    object->_activeInHierarchy = object->_activeSelf && (!parent || parent->Object()._activeInHierarchy);
+  }
+  // The tree may hold laid-out trees of its own below it.
+  if (root.InLaidOutTree() ||
+      std::any_of(tree.begin(), tree.end(), [](const GameObject* object) { return object->_layoutRoots > 0; })) {
+    ++_layoutRevision;
+  }
   for (GameObject* object : tree) {
     const bool active = object->ActiveInHierarchy();
     if (active == object->_wasActiveInHierarchy) continue;
@@ -153,25 +175,24 @@ void Runtime::RefreshActivation(GameObject& root) {
 }
 
 void Runtime::RunPendingStarts() {
-  // Waiting components that were inactive at the last pass stay so until something is woken or
-  // activated; only a new component or an activation makes a pass worth its walk.
-  if (_pendingStart.size() == _waitingInactive && _activations == _activationsAtLastPass) return;
-  _activationsAtLastPass = _activations;
-  auto pending = std::move(_pendingStart);
-  _pendingStart.clear();
-  size_t waiting = 0;
-  for (Ref<Component>& ref : pending) {
+  if (_pendingStart.empty()) return;
+  std::vector<Ref<Component>>& due = _startsDue;
+  due.swap(_pendingStart);  // what the starts make or wake queues afresh, for the next pass
+  // Woken ones queued again after newer ones: back into the order they first came in.
+  const auto firstQueued = [](const Ref<Component>& a, const Ref<Component>& b) {
+    const Component* x = a.Get();
+    const Component* y = b.Get();
+    return (x ? x->_startOrder : 0) < (y ? y->_startOrder : 0);
+  };
+  if (!std::is_sorted(due.begin(), due.end(), firstQueued)) std::stable_sort(due.begin(), due.end(), firstQueued);
+  for (const Ref<Component>& ref : due) {
     Component* component = ref.Get();
-    if (!component || component->_started) continue;
-    if (!component->IsActiveAndEnabled()) {
-      _pendingStart.push_back(std::move(ref));  // starts when it is first active
-      ++waiting;
-      continue;
-    }
+    // Not active: it queues again when it is woken.
+    if (!component || component->_started || !component->IsActiveAndEnabled()) continue;
     component->_started = true;
     Call(*component, "Start", [&] { component->Start(); });
   }
-  _waitingInactive = waiting;
+  due.clear();
 }
 
 void Runtime::RunFixedUpdates() {
@@ -218,7 +239,7 @@ void Runtime::Destroy(GameObject& object, double delaySeconds) {
     return;
   }
   if (object._destroyMarked) return;
-  NoteSceneChange();
+  NoteLayoutChange(object);
   object._destroyMarked = true;
   _destroyMarked.emplace_back(&object);
 }
@@ -301,7 +322,8 @@ void Runtime::CloseScene(Scene& scene) {
 }
 
 void Runtime::Unregister(Component& component) {
-  NoteSceneChange();
+  NoteLayoutChange(component.Object());
+  if (component.RootsLayout()) --component.Object()._layoutRoots;
   _components[component._registryIndex] = nullptr;
   if (component._hasFixedUpdate) _fixedUpdaters[component._fixedUpdateIndex] = nullptr;
   if (component._hasUpdate) _updaters[component._updateIndex] = nullptr;

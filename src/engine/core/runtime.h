@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -49,14 +50,22 @@ class Runtime {
   void RemoveSystem(EngineSystem& system);
 
   // Engine services reached by type (physics world, input, audio, preference store...). Not owned.
+  // A short list searched by type identity, as GetComponent's kept answers are: scripts ask for
+  // services many times a frame, and hashing a type's name each time cost more than the search.
   template <class T>
   void SetService(T* service) {
-    _services[std::type_index(typeid(T))] = service;
+    for (ServiceEntry& entry : _services) {
+      if (entry.type == &typeid(T)) {
+        entry.service = service;
+        return;
+      }
+    }
+    _services.push_back({&typeid(T), service});
   }
   template <class T>
   T* Service() const {
-    const auto it = _services.find(std::type_index(typeid(T)));
-    return it == _services.end() ? nullptr : static_cast<T*>(it->second);
+    const ServiceEntry* entry = FindService(typeid(T));
+    return entry ? static_cast<T*>(entry->service) : nullptr;
   }
 
   // One whole frame after `realDeltaSeconds` of real time.
@@ -72,11 +81,13 @@ class Runtime {
   // Moves the object's root, with its tree, to the scene that survives scene loads.
   void DontDestroyOnLoad(GameObject& object);
 
-  // A count that moves whenever an object or component is made or destroyed, an object is
-  // (de)activated, re-parented or rescaled, a component is enabled or disabled, or a component notes
-  // a change of what it shows (Component::NoteSceneChange): what a kept UI layout depends on.
-  uint64_t SceneRevision() const { return _sceneRevision; }
-  void NoteSceneChange() { ++_sceneRevision; }
+  // A count that moves whenever something a kept UI layout depends on changes in a laid-out tree (one
+  // with a layout root, Component::RootsLayout, at or above the object): an object or component made
+  // or destroyed, (de)activated, re-parented or rescaled, a component enabled or disabled, or a
+  // component noting a change of what it shows (Component::NoteSceneChange). The same changes to the
+  // game world's objects leave it as it is, so they cost the layout nothing.
+  uint64_t LayoutRevision() const { return _layoutRevision; }
+  void NoteLayoutChange(const GameObject& object);
 
   // Searches the open scenes; only active objects are found.
   GameObject* Find(std::string_view name) const;
@@ -119,6 +130,7 @@ class Runtime {
   void ForEachSystem(const char* phase, F&& call);
   void Register(Component& component);
   void Wake(Component& component);
+  void QueueStart(Component& component);
   void Sleep(Component& component, bool stopTasks);
   void RefreshActivation(GameObject& root);
   void RunPendingStarts();
@@ -135,7 +147,18 @@ class Runtime {
   Random _random;
   SceneManager _scenes{*this};
   std::vector<EngineSystem*> _systems;
-  std::unordered_map<std::type_index, void*> _services;
+  // `service` is the T* set for `type`, to be cast back to that same type.
+  struct ServiceEntry {
+    const std::type_info* type;
+    void* service;
+  };
+  const ServiceEntry* FindService(const std::type_info& type) const {
+    for (const ServiceEntry& entry : _services) {
+      if (entry.type == &type) return &entry;
+    }
+    return nullptr;
+  }
+  std::vector<ServiceEntry> _services;
 
   std::vector<Component*> _components;  // creation order; null where one was destroyed
   // The same, of the components whose class has a FixedUpdate, or an Update, of its own.
@@ -144,13 +167,13 @@ class Runtime {
   // The same by class, for the searches that need all instances of one class.
   std::unordered_map<std::type_index, std::vector<Component*>> _byClass;
   bool _registryHasHoles = false;
-  uint64_t _sceneRevision = 0;
+  uint64_t _layoutRevision = 0;
+  // Components that may start at the next pass: made since the last one, or woken (activated or
+  // enabled) without having started. One that is inactive at the pass leaves the queue until it is
+  // woken again, so a pass costs what changed. Starts run in the order the components first queued.
   std::vector<Ref<Component>> _pendingStart;
-  // What the last pass over _pendingStart left waiting (all of it inactive), and the count of wakes
-  // and activation changes then and now.
-  size_t _waitingInactive = 0;
-  uint64_t _activations = 0;
-  uint64_t _activationsAtLastPass = 0;
+  std::vector<Ref<Component>> _startsDue;  // the pass's own list, kept for its storage
+  uint64_t _nextStartOrder = 1;
   std::vector<Ref<Component>> _constructed;
   int _constructionDepth = 0;
   std::vector<Ref<GameObject>> _destroyMarked;

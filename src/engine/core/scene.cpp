@@ -35,7 +35,7 @@ std::unique_ptr<GameObject> Scene::Take(GameObject& object) {
   std::unique_ptr<GameObject> taken = std::move(*it);
   _objects.erase(it);
   UnindexTag(*taken);
-  _runtime.NoteSceneChange();
+  _runtime.NoteLayoutChange(*taken);
   return taken;
 }
 
@@ -53,7 +53,7 @@ const std::vector<GameObject*>& Scene::Tagged(std::string_view tag) const {
 }
 
 void Scene::Enlist(GameObject& object) {
-  _runtime.NoteSceneChange();
+  _runtime.NoteLayoutChange(object);
   object._sceneOrder = _nextOrder++;
   IndexTag(object);
 }

@@ -64,6 +64,7 @@ void SceneManager::UnloadSceneAsync(std::string_view name) {
 
 Scene& SceneManager::CreateScene(std::string name) {
   _open.push_back(std::make_unique<Scene>(_runtime, std::move(name), -1));
+  RefreshLoaded();
   if (!_active) _active = _open.back().get();
   return *_open.back();
 }
@@ -82,15 +83,17 @@ Scene* SceneManager::GetSceneByName(std::string_view name) const {
   return nullptr;
 }
 
-std::vector<Scene*> SceneManager::LoadedScenes() const {
-  std::vector<Scene*> scenes;
-  for (const auto& scene : _open) scenes.push_back(scene.get());
-  if (_persistent) scenes.push_back(_persistent.get());
-  return scenes;
+void SceneManager::RefreshLoaded() {
+  _loaded.clear();
+  for (const auto& scene : _open) _loaded.push_back(scene.get());
+  if (_persistent) _loaded.push_back(_persistent.get());
 }
 
 Scene& SceneManager::PersistentScene() {
-  if (!_persistent) _persistent = std::make_unique<Scene>(_runtime, kPersistentSceneName, -1);
+  if (!_persistent) {
+    _persistent = std::make_unique<Scene>(_runtime, kPersistentSceneName, -1);
+    RefreshLoaded();
+  }
   return *_persistent;
 }
 
@@ -129,6 +132,7 @@ void SceneManager::ReplaceAllWith(int32_t buildIndex) {
   while (!_open.empty()) Close(*_open.back());
   const Entry& entry = _buildList[buildIndex];
   _open.push_back(std::make_unique<Scene>(_runtime, entry.name, buildIndex));
+  RefreshLoaded();
   Scene& scene = *_open.back();
   _active = &scene;
   Log::Debug(fmt::format("Scene '{}' loaded", entry.name));
@@ -147,6 +151,7 @@ void SceneManager::Close(Scene& scene) {
   if (it == _open.end()) return;
   std::unique_ptr<Scene> closing = std::move(*it);
   _open.erase(it);
+  RefreshLoaded();
   if (_active == closing.get()) _active = _open.empty() ? nullptr : _open.front().get();
 }
 
@@ -155,6 +160,7 @@ void SceneManager::CloseAll() {
   if (_persistent) {
     _runtime.CloseScene(*_persistent);
     _persistent.reset();
+    RefreshLoaded();
   }
 }
 

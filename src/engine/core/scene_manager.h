@@ -60,8 +60,9 @@ class SceneManager {
   Scene* ActiveScene() const { return _active; }
   bool SetActiveScene(Scene& scene);
   Scene* GetSceneByName(std::string_view name) const;
-  // Open scenes, the keep-across-loads scene included (last).
-  std::vector<Scene*> LoadedScenes() const;
+  // Open scenes, the keep-across-loads scene included (last). Kept, not gathered per call: game
+  // code searches them every frame. Changes when a scene opens or closes.
+  const std::vector<Scene*>& LoadedScenes() const { return _loaded; }
   Scene& PersistentScene();
 
   // Frame hooks, called by the Runtime.
@@ -84,11 +85,13 @@ class SceneManager {
 
   void ReplaceAllWith(int32_t buildIndex);
   void Close(Scene& scene);
+  void RefreshLoaded();
 
   Runtime& _runtime;
   std::vector<Entry> _buildList;
   std::vector<std::unique_ptr<Scene>> _open;
   std::unique_ptr<Scene> _persistent;
+  std::vector<Scene*> _loaded;  // _open, then _persistent
   Scene* _active = nullptr;
   std::vector<Request> _requests;
   std::vector<std::shared_ptr<AsyncSceneLoad>> _backgroundLoads;

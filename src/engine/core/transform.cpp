@@ -19,7 +19,7 @@ void Transform::SetLocalEulerAngles(Vec3 degrees) {
 }
 
 void Transform::SetLocalScale(Vec3 scale) {
-  if (scale != _localScale) _owner.GetRuntime().NoteSceneChange();  // a UI element scales with it
+  if (scale != _localScale) _owner.GetRuntime().NoteLayoutChange(_owner);  // a UI element scales with it
   _localScale = scale;
   Changed();
 }
@@ -64,6 +64,12 @@ void Transform::SetPosition(Vec3 world) {
 }
 
 void Transform::SetWorldPoseFromSimulation(Vec2 position, float angleDegrees) {
+  if (!_parent) {  // the world pose is the local one; no matrix to make for it
+    _localPosition = {position.x, position.y, _localPosition.z};
+    _localEuler.z = angleDegrees;
+    PoseChanged();
+    return;
+  }
   const Vec3 world{position.x, position.y, Position().z};
   _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
   const float parentAngle = _parent ? _parent->WorldAngle() : 0.0f;
@@ -86,6 +92,7 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     throw std::logic_error("parent and child must be in the same scene");
   }
   const Affine world = WorldMatrix();
+  _owner.GetRuntime().NoteLayoutChange(_owner);  // the tree it leaves; the one it joins notes it below
   if (_parent) _parent->DetachChild(*this);
   _parent = parent;
   if (_parent) _parent->_children.push_back(this);

@@ -2,14 +2,18 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/core/scene.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
 
 Camera* Camera::Main(Runtime& runtime) {
-  for (GameObject* object : runtime.FindGameObjectsWithTag(kMainCameraTag)) {
-    if (object->IsDestroyMarked()) continue;
-    if (Camera* camera = object->GetComponent<Camera>(); camera && camera->IsActiveAndEnabled()) return camera;
+  // Asked several times a step: the tag lists are walked in place, nothing gathered.
+  for (const Scene* scene : runtime.Scenes().LoadedScenes()) {
+    for (GameObject* object : scene->Tagged(kMainCameraTag)) {
+      if (object->IsDestroyMarked()) continue;
+      if (Camera* camera = object->GetComponent<Camera>(); camera && camera->IsActiveAndEnabled()) return camera;
+    }
   }
   return nullptr;
 }

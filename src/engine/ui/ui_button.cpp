@@ -6,8 +6,10 @@
 
 namespace engine {
 
-bool UiButton::IsInteractable() const {
-  return _interactable && IsActiveAndEnabled() && UiGroup::EffectOn(Object()).interactable;
+bool UiButton::IsInteractable() const { return IsInteractableUnder(UiGroup::EffectOn(Object())); }
+
+bool UiButton::IsInteractableUnder(const UiGroup::Effect& groups) const {
+  return _interactable && IsActiveAndEnabled() && groups.interactable;
 }
 
 UiImage* UiButton::TargetImage() const {

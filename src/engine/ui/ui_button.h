@@ -6,6 +6,7 @@
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/render/color.h"
+#include "engine/ui/ui_group.h"
 
 namespace engine {
 
@@ -38,6 +39,8 @@ class UiButton : public Component {
   void SetInteractable(bool interactable) { Change(_interactable, interactable); }
   // Its own flag, active and enabled, and no UiGroup above it non-interactable.
   bool IsInteractable() const;
+  // The same with `groups` for what the UI groups above make of it, as a laid-out node keeps it.
+  bool IsInteractableUnder(const UiGroup::Effect& groups) const;
 
   // The image whose tint shows the state; by default the UiImage on this object.
   UiImage* TargetImage() const;

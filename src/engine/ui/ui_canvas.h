@@ -15,6 +15,7 @@ class UiCanvas final : public Component {
   explicit UiCanvas(int32_t sortOrder = 0) : _sortOrder(sortOrder) {}
   int32_t SortOrder() const { return _sortOrder; }
   void SetSortOrder(int32_t order) { Change(_sortOrder, order); }
+  bool RootsLayout() const override { return true; }
 
  private:
   int32_t _sortOrder;

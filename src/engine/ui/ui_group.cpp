@@ -1,6 +1,9 @@
 #include "engine/ui/ui_group.h"
 
+#include <optional>
+
 #include "engine/core/game_object.h"
+#include "engine/ui/ui_canvas.h"
 
 namespace engine {
 
@@ -11,10 +14,13 @@ UiGroup::Effect UiGroup::Combine(Effect parent) const {
 
 UiGroup::Effect UiGroup::EffectOn(const GameObject& object) {
   Effect effect;
+  std::optional<Effect> atTopCanvas;
   for (const Transform* up = &object.GetTransform(); up; up = up->Parent()) {
-    if (const UiGroup* group = up->Object().GetComponent<UiGroup>()) effect = group->Combine(effect);
+    const GameObject& at = up->Object();
+    if (const UiGroup* group = at.GetComponent<UiGroup>()) effect = group->Combine(effect);
+    if (const UiCanvas* canvas = at.GetComponent<UiCanvas>(); canvas && canvas->Enabled()) atTopCanvas = effect;
   }
-  return effect;
+  return atTopCanvas.value_or(effect);
 }
 
 }  // namespace engine

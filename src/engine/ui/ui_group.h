@@ -18,7 +18,8 @@ class UiGroup : public Component {
   bool BlocksRaycasts() const { return _blocksRaycasts; }
   void SetBlocksRaycasts(bool blocks) { Change(_blocksRaycasts, blocks); }
 
-  // What every group from `object` up to the root makes of it.
+  // What every group from `object` up to the root canvas of its UI tree makes of it (up to the root
+  // object when it is under no canvas): as in the layout, groups above a canvas do not reach its tree.
   struct Effect {
     float alpha = 1;
     bool interactable = true;

@@ -74,6 +74,7 @@ UiButton* OwningButton(const GameObject& target) {
 
 void UiLayout::Build(Runtime& runtime) {
   _nodes.clear();
+  _buttonNodes.clear();
   const CanvasRect canvas{{0, 0}, {CanvasScaler::kReferenceWidth, CanvasScaler::kReferenceHeight}};
   for (UiCanvas* root : RootCanvases(runtime)) {
     // The canvas itself is the whole reference canvas, unscaled.
@@ -81,6 +82,9 @@ void UiLayout::Build(Runtime& runtime) {
     Add(object, canvas, {1, 1}, canvas.size, {});
     const UiGroup::Effect effect = _nodes.back().group;
     for (Transform* child : object.GetTransform().Children()) Visit(child->Object(), canvas, Map{}, effect);
+  }
+  for (const UiNode& node : _nodes) {
+    if (node.button) _buttonNodes.push_back(&node);
   }
 }
 
@@ -110,10 +114,9 @@ void UiLayout::Add(GameObject& object, const CanvasRect& bounds, Vec2 scale, Vec
   UiGroup::Effect effect = group ? group->Combine(parentGroup) : parentGroup;
   // A button switched off fades with its label and icons, so none of it looks pressable. Only its
   // own flag counts: a panel that is not taking input yet keeps its buttons as they look.
-  if (const UiButton* button = object.GetComponent<UiButton>(); button && button->Enabled() && !button->Interactable()) {
-    effect.alpha *= kDisabledButtonAlpha;
-  }
-  _nodes.push_back({&object, bounds, scale, layoutSize, effect, effect.blocksRaycasts && CatchesPointers(object)});
+  UiButton* button = object.GetComponent<UiButton>();
+  if (button && button->Enabled() && !button->Interactable()) effect.alpha *= kDisabledButtonAlpha;
+  _nodes.push_back({&object, bounds, scale, layoutSize, effect, effect.blocksRaycasts && CatchesPointers(object), button});
 }
 
 UiHit UiLayout::HitTest(Vec2 canvasPoint) const {

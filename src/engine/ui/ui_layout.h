@@ -19,6 +19,7 @@ struct UiNode {
   Vec2 layoutSize;    // the element's own size before any scale, canvas units
   UiGroup::Effect group;
   bool raycastTarget = false;  // catches pointers (and its groups let it)
+  UiButton* button = nullptr;  // its own button, enabled or not
 };
 
 // What a pointer lands on: the topmost raycast target under it, and the enabled button that owns it
@@ -37,6 +38,8 @@ class UiLayout {
  public:
   void Build(Runtime& runtime);
   const std::vector<UiNode>& Nodes() const { return _nodes; }
+  // The nodes with a button, in the same order.
+  const std::vector<const UiNode*>& ButtonNodes() const { return _buttonNodes; }
   // `canvasPoint` in canvas units.
   UiHit HitTest(Vec2 canvasPoint) const;
   // Null when the object is not laid out (inactive, or not under a canvas).
@@ -54,6 +57,7 @@ class UiLayout {
            const UiGroup::Effect& parentGroup);
 
   std::vector<UiNode> _nodes;
+  std::vector<const UiNode*> _buttonNodes;
 };
 
 }  // namespace engine

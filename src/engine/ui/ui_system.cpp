@@ -30,9 +30,9 @@ CanvasScaler UiSystem::PointerScaler() const {
 }
 
 UiLayout& UiSystem::Layout() {
-  if (_layoutRevision != _runtime.SceneRevision()) {
+  if (_layoutRevision != _runtime.LayoutRevision()) {
     _layout.Build(_runtime);
-    _layoutRevision = _runtime.SceneRevision();
+    _layoutRevision = _runtime.LayoutRevision();
   }
   return _layout;
 }
@@ -86,11 +86,11 @@ void UiSystem::UpdateVisuals() {
   if (const Input* input = _runtime.Service<Input>(); input && input->MousePosition()) {
     hovered = Layout().HitTest(PointerScaler().OutputToCanvas(*input->MousePosition())).button;
   }
-  for (const UiNode& node : Layout().Nodes()) {
-    UiButton* button = node.object->GetComponent<UiButton>();
-    if (!button || !button->Enabled()) continue;
+  for (const UiNode* node : Layout().ButtonNodes()) {
+    UiButton* button = node->button;
+    if (!button->Enabled()) continue;
     ButtonVisual visual = ButtonVisual::Normal;
-    if (!button->IsInteractable()) {
+    if (!button->IsInteractableUnder(node->group)) {  // the node's groups: no climb per button per frame
       visual = ButtonVisual::Disabled;
     } else if (button->IsPressed()) {
       visual = ButtonVisual::Pressed;

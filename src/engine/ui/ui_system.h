@@ -68,7 +68,7 @@ class UiSystem : public EngineSystem, public RenderLayer {
   Runtime& _runtime;
   Renderer* _renderer;
   UiLayout _layout;
-  // The scene revision the layout was built at: the layout is rebuilt only when it moved.
+  // The layout revision the layout was built at: the layout is rebuilt only when it moved.
   std::optional<uint64_t> _layoutRevision;
   UiPainter _painter;
   std::map<int32_t, Pointer> _pointers;

@@ -43,9 +43,14 @@ void PlayerScript::FollowCamera() {
 // beside the ball counts too when the ball is the first collider along it.
 void PlayerScript::CheckHandBall() {
   const auto* input = GetRuntime().Service<engine::Input>();
+  // Most steps have no finger going down: the camera and the world are not even looked up then.
+  if (!input || std::none_of(input->Touches().begin(), input->Touches().end(),
+                             [](const engine::Touch& touch) { return touch.phase == engine::TouchPhase::Began; })) {
+    return;
+  }
   engine::Camera* camera = engine::Camera::Main(GetRuntime());
   auto* world = engine::PhysicsWorld::Of(GetRuntime());
-  if (!input || !camera || !world) return;
+  if (!camera || !world) return;
   const int64_t frame = GetRuntime().Time().FrameCount();
   if (frame == _handBallTestedFrame) return;
   _handBallTestedFrame = frame;

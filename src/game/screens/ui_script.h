@@ -254,6 +254,7 @@ class UIScript : public engine::Component {
   std::vector<engine::Ref<ChallengeBtnScript>> challengeBtns;
   engine::TaskHandle _refreshDailyChallenge;
   bool _isPaused = false;
+  std::optional<float> _shopCoinsShown;  // the wallet's value the shop's coin text was last written for
   std::optional<engine::Event<bool>::HandlerId> _pauseHandler;  // on AppFacts::OnPause while listening
 };
 

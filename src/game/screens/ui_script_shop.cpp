@@ -59,7 +59,11 @@ void UIScript::Start_ShopMenu() {
 }
 
 void UIScript::Update_ShopMenu() {
-  if (const CoinScript* wallet = Wallet()) WriteText(_data.txtShopCoin, FormatWhole(wallet->Value()));
+  // Written every frame of play: formatted only when the value moved.
+  const CoinScript* wallet = Wallet();
+  if (!wallet || _shopCoinsShown == wallet->Value()) return;
+  _shopCoinsShown = wallet->Value();
+  WriteText(_data.txtShopCoin, FormatWhole(wallet->Value()));
 }
 
 void UIScript::Click_Open_ShopMenu() {

@@ -125,6 +125,8 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   void RaiseRpc(const NetworkView& view, std::string_view method, RpcTarget target, std::vector<wire::NetValue> args);
   void RequestOwnership(const NetworkView& view);
   void TransferOwnership(const NetworkView& view, int32_t actorNumber);
+  // Why `view` cannot send now, or nothing when it can; CanSend logs "<what> dropped: <why>".
+  std::optional<std::string> SendBlocker(const NetworkView& view) const;
   bool CanSend(const NetworkView& view, std::string_view what) const;
   void DispatchRpc(const RpcMessage& message) const;
   engine::GameObject* Build(const engine::ObjectTemplate& objectTemplate, InstantiateMessage& message,

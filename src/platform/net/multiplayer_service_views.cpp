@@ -36,19 +36,25 @@ void MultiplayerService::UnregisterView(const NetworkView& view) {
   if (!holder || holder == &view) _views.erase(it);
 }
 
+std::optional<std::string> MultiplayerService::SendBlocker(const NetworkView& view) const {
+  if (view.ViewId() == 0) return fmt::format("the view of '{}' has no id", view.Object().Name());
+  if (_offlineMode || InRoom()) return std::nullopt;
+  return fmt::format("not in a room ({})", ClientStateName(_state));
+}
+
 bool MultiplayerService::CanSend(const NetworkView& view, std::string_view what) const {
-  if (view.ViewId() == 0) {
-    engine::Log::Warning(fmt::format("{} dropped: the view of '{}' has no id", what, view.Object().Name()));
-    return false;
-  }
-  if (_offlineMode || InRoom()) return true;
-  engine::Log::Warning(fmt::format("{} dropped: not in a room ({})", what, ClientStateName(_state)));
-  return false;
+  const std::optional<std::string> why = SendBlocker(view);
+  if (why) engine::Log::Warning(fmt::format("{} dropped: {}", what, *why));
+  return !why;
 }
 
 void MultiplayerService::RaiseRpc(const NetworkView& view, std::string_view method, RpcTarget target,
                                   std::vector<wire::NetValue> args) {
-  if (!CanSend(view, fmt::format("Remote call '{}'", method))) return;
+  // The ball steers by remote calls every step: nothing is formatted unless one is dropped.
+  if (const std::optional<std::string> why = SendBlocker(view)) {
+    engine::Log::Warning(fmt::format("Remote call '{}' dropped: {}", method, *why));
+    return;
+  }
   RpcMessage message{view.ViewId(), std::string(method), std::move(args), _local.actorNumber};
   if (target == RpcTarget::All) DispatchRpc(message);
   _active->SendRpc(message, target);

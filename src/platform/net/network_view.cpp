@@ -86,7 +86,12 @@ void NetworkView::Receive(std::string_view method, const std::vector<wire::NetVa
   }
   // A copy: the method may register others on this view while it runs.
   const Method call = it->second.method;
-  engine::GuardStep(fmt::format("Remote call '{}' on view {}", method, _viewId), [&] { call(args); });
+  try {
+    call(args);
+  } catch (...) {
+    // Named only on failure: calls arrive every step.
+    engine::LogStepFailure(fmt::format("Remote call '{}' on view {}", method, _viewId), std::current_exception());
+  }
 }
 
 void NetworkView::Awake() {

@@ -146,6 +146,53 @@ TEST_F(LifecycleTest, AComponentWaitingForStartStartsOnceEnabledOrActivatedAfter
   EXPECT_THAT(journal, ElementsAre("c.Start", "a.FixedUpdate", "c.FixedUpdate", "a.Update", "c.Update"));
 }
 
+
+// An object's activity follows its ancestors through activations and moves, and a callback run for
+// one object of a tree already sees the rest of the tree as it now is.
+TEST_F(LifecycleTest, ActivityFollowsAncestorsAndCallbacksSeeTheWholeTreeAsItNowIs) {
+  struct ReadsChild : engine::Component {
+    explicit ReadsChild(std::vector<std::string>& seen) : seen(seen) {}
+    void OnEnable() override {
+      const auto& children = GetTransform().Children();
+      if (!children.empty()) seen.push_back(children[0]->Object().ActiveInHierarchy() ? "child on" : "child off");
+    }
+    std::vector<std::string>& seen;
+  };
+  engine::GameObject& root = scene.CreateObject("root");
+  engine::GameObject& middle = scene.CreateObject("middle", &root.GetTransform());
+  engine::GameObject& leaf = scene.CreateObject("leaf", &middle.GetTransform());
+  engine::GameObject& elsewhere = scene.CreateObject("elsewhere");
+  middle.AddComponent<ReadsChild>(journal);
+  root.SetActive(false);
+  EXPECT_FALSE(leaf.ActiveInHierarchy());
+  journal.clear();
+  root.SetActive(true);
+  EXPECT_TRUE(leaf.ActiveInHierarchy());
+  EXPECT_THAT(journal, ElementsAre("child on"));
+  elsewhere.SetActive(false);
+  middle.GetTransform().SetParent(&elsewhere.GetTransform(), false);
+  EXPECT_FALSE(leaf.ActiveInHierarchy()) << "moved under an inactive object";
+  middle.GetTransform().SetParent(nullptr, false);
+  EXPECT_TRUE(leaf.ActiveInHierarchy()) << "moved out to the top of the scene";
+  leaf.SetActive(false);
+  root.SetActive(false);
+  root.SetActive(true);
+  EXPECT_FALSE(leaf.ActiveInHierarchy()) << "its own flag still holds it";
+}
+
+// Starts keep the order the components came in, whether they waited for an activation or are new.
+TEST_F(LifecycleTest, AWaitingComponentActivatedBesideANewOneStartsFirst) {
+  engine::GameObject& parent = scene.CreateObject("parent");
+  parent.SetActive(false);
+  scene.CreateObject("old", &parent.GetTransform()).AddComponent<Recorder>(journal, "old");
+  RunFrames(2);
+  scene.CreateObject("new").AddComponent<Recorder>(journal, "new");
+  parent.SetActive(true);
+  journal.clear();
+  RunFrames(1);
+  EXPECT_THAT(journal, ElementsAre("old.Start", "new.Start", "old.FixedUpdate", "new.FixedUpdate", "old.Update",
+                                   "new.Update"));
+}
 TEST_F(LifecycleTest, FindsActiveObjectsByNameTagAndType) {
   engine::GameObject& ball = scene.CreateObject("Ball");
   ball.SetTag("Player");

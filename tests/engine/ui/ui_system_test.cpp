@@ -182,6 +182,39 @@ TEST_F(UiSystemTest, AKeptLayoutFollowsEveryChangeMadeBetweenFrames) {
   EXPECT_EQ(taps(kRight), 1);
 }
 
+// Only changes inside canvas trees move the revision the layout is kept by; a tree that joins or
+// leaves one, or holds a canvas of its own below, still counts.
+TEST_F(UiSystemTest, TheLayoutIsKeptThroughWorldChangesAndFollowsTreesThatJoinOrLeaveACanvas) {
+  engine::GameObject& world = scene.CreateObject("World");
+  engine::UiButton& button = Button("Wandering", kLeft);
+  const auto taps = [&] {
+    const int before = logs["Wandering"].clicks;
+    Tap(kLeft);
+    return logs["Wandering"].clicks - before;
+  };
+  EXPECT_EQ(taps(), 1);
+
+  const uint64_t kept = runtime.LayoutRevision();
+  engine::GameObject& effect = scene.CreateObject("Effect", &world.GetTransform());
+  effect.AddComponent<engine::UiGroup>();
+  effect.GetTransform().SetLocalScale({2, 2, 1});
+  effect.SetActive(false);
+  runtime.Destroy(effect);
+  RunFrames(1);
+  EXPECT_EQ(runtime.LayoutRevision(), kept) << "a change outside every canvas tree moved the layout revision";
+
+  button.GetTransform().SetParent(&world.GetTransform(), false);
+  EXPECT_EQ(taps(), 0) << "a button moved out of the canvas still catches";
+  button.GetTransform().SetParent(&canvas.GetTransform(), false);
+  EXPECT_EQ(taps(), 1) << "a button moved back under the canvas does not catch";
+
+  canvas.GetTransform().SetParent(&world.GetTransform(), false);
+  world.SetActive(false);
+  EXPECT_EQ(taps(), 0) << "a canvas under a deactivated object still catches";
+  world.SetActive(true);
+  EXPECT_EQ(taps(), 1);
+}
+
 TEST_F(UiSystemTest, ChildrenAreAboveTheirParentAndABareButtonCatchesOverItsRect) {
   engine::UiButton& parent = Button("Parent", kLeft, nullptr, {600, 300});
   engine::GameObject& label = scene.CreateObject("Label", &parent.GetTransform());
@@ -231,6 +264,30 @@ TEST_F(UiSystemTest, HeldButtonLooksPressedAndADisabledOneLooksDisabled) {
   RunFrames(1);
   EXPECT_EQ(button.Visual(), engine::ButtonVisual::Disabled);
   EXPECT_EQ(image->DrawColor(), (engine::Color{1, 0, 0, 1} * colors.disabled));
+}
+
+// The groups from a button up to its tree's canvas decide it, in its looks and its clicks alike; a
+// group above the canvas is outside the UI tree and reaches neither.
+TEST_F(UiSystemTest, GroupsUpToTheCanvasDecideAButtonsLooksAndClicksAndOnesAboveItDoNot) {
+  engine::GameObject& panel = Panel("Panel", false);
+  engine::UiButton& button = Button("Inside", kLeft, &panel);
+  RunFrames(1);
+  EXPECT_EQ(button.Visual(), engine::ButtonVisual::Normal);
+  panel.GetComponent<engine::UiGroup>()->SetInteractable(false);
+  RunFrames(1);
+  EXPECT_EQ(button.Visual(), engine::ButtonVisual::Disabled) << "a non-interactable panel leaves its button looking live";
+  Tap(kLeft);
+  EXPECT_EQ(logs["Inside"].clicks, 0);
+
+  panel.GetComponent<engine::UiGroup>()->SetInteractable(true);
+  engine::GameObject& above = scene.CreateObject("Above");
+  above.AddComponent<engine::UiGroup>().SetInteractable(false);
+  canvas.GetTransform().SetParent(&above.GetTransform(), false);
+  RunFrames(1);
+  EXPECT_TRUE(button.IsInteractable());
+  EXPECT_EQ(button.Visual(), engine::ButtonVisual::Normal);
+  Tap(kLeft);
+  EXPECT_EQ(logs["Inside"].clicks, 1) << "a group above the canvas kept the click";
 }
 
 TEST_F(UiSystemTest, ScriptedClickUsesThePointerPath) {

@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/ui_rect.h"
 #include "game/gameplay/game_controller_script.h"
+#include "game/gameplay/main_camera_node.h"
 #include "game/gameplay/player_script.h"
 
 namespace game {
@@ -13,7 +14,8 @@ namespace game {
 void ClearOfBall::Update() {
   const GameControllerScript* controller = GameControllerScript::Instance();
   const PlayerScript* ball = controller ? controller->Player() : nullptr;
-  const engine::Camera* camera = engine::Camera::Main(GetRuntime());
+  const engine::GameObject* cameraNode = MainCameraNode(GetRuntime(), _camera);
+  const engine::Camera* camera = cameraNode ? cameraNode->GetComponent<engine::Camera>() : nullptr;
   auto* rect = Object().GetComponent<engine::UiRect>();
   if (!ball || !camera || !rect) return;
   const float viewHeight = 2 * camera->OrthographicSize();

@@ -1,6 +1,11 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+class GameObject;
+}  // namespace engine
 
 namespace game {
 
@@ -21,6 +26,7 @@ class ClearOfBall : public engine::Component {
 
  private:
   const SceneData _data;
+  engine::Ref<engine::GameObject> _camera;  // the main camera's object, kept: asked every frame
 };
 
 }  // namespace game
