@@ -113,8 +113,8 @@ class UIScript : public engine::Component {
     engine::Ref<engine::UiGroup> pausePanel;
     // Lobby of the online race: the online panel with the connection status ("Yes" / "No") and the
     // room and player counts; inside it the create/join choice, the room list (one entry per open
-    // room, made from the template, whose root carries a UiButton and a RoomBtn, under the content
-    // node in list order) and the waiting panel with its animated caption.
+    // room, made from the template, with a RoomBtn on its root and a UiButton on the root or below
+    // it, under the content node in list order) and the waiting panel with its animated caption.
     engine::Ref<engine::UiGroup> multiplayerPanel;
     engine::Ref<engine::UiText> onlineStatus;
     engine::Ref<engine::UiText> roomAvailableStatus;

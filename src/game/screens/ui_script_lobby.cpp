@@ -197,7 +197,7 @@ void UIScript::SpawnRoomName(const std::string& name, const std::string& id) {
   entry.GetTransform().SetParent(&content->GetTransform(), true);
   entry.GetTransform().SetLocalScale({1, 1, 1});
   RoomBtn* caption = entry.GetComponent<RoomBtn>();
-  engine::UiButton* button = entry.GetComponent<engine::UiButton>();
+  engine::UiButton* button = entry.GetComponentInChildren<engine::UiButton>(true);
   if (!caption || !button) {
     engine::Log::Error("UIScript: the room list's entry template lacks its RoomBtn or button");
     return;

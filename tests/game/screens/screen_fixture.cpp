@@ -114,11 +114,12 @@ UIScript::SceneData ScreenFixture::ScreenData(int32_t pages, int32_t countValue,
   data.joinBtn = &Node("JoinBtn").AddComponent<engine::UiButton>();
   data.roomlistPanel = &Panel("RoomlistPanel");
   data.content_Roomlist = &Icon("Content_Roomlist");
-  // A button with a caption field, as the room list's entries are.
+  // A caption field and, below the root, a button, as the scene's room entries have them.
   data.roomnameBtn = [](engine::Scene& where, engine::Transform* parent) -> engine::GameObject& {
     engine::GameObject& entry = where.CreateObject("RoomEntry", parent);
-    entry.AddComponent<engine::UiButton>();
-    engine::GameObject& caption = where.CreateObject("Caption", &entry.GetTransform());
+    engine::GameObject& join = where.CreateObject("Join", &entry.GetTransform());
+    join.AddComponent<engine::UiButton>();
+    engine::GameObject& caption = where.CreateObject("Caption", &join.GetTransform());
     entry.AddComponent<RoomBtn>(&caption.AddComponent<engine::UiText>());
     return entry;
   };

@@ -229,7 +229,7 @@ TEST_F(UIScriptLobbyTest, ARoomsEntryJoinsByTheRoomsNameAndWaits) {
   EXPECT_TRUE(IsHidden(Panel("ModeMultiplayerPanel")));
   EXPECT_TRUE(IsShown(Panel("RoomlistPanel")));
 
-  Entries().at(0)->GetComponent<engine::UiButton>()->OnClick().Invoke();
+  Entries().at(0)->GetComponentInChildren<engine::UiButton>(true)->OnClick().Invoke();
   EXPECT_EQ(backend->joinedRooms, (std::vector<std::string>{"Player's RoomPlayer1234"}))
       << "the name, which the entry does not show";
   EXPECT_TRUE(IsHidden(Panel("RoomlistPanel")));

@@ -33,8 +33,9 @@ constexpr float kEntryHeight = 130;
 constexpr float kEntryGap = 18;
 constexpr int32_t kRowsShown = 4;
 constexpr float kListTop = 130;       // the room list's first row, from the body's top
-constexpr float kArrowSide = 150;
-constexpr float kArrowColumn = 180;   // kept clear right of the list for the arrows
+constexpr float kArrowSide = 130;
+constexpr float kArrowColumn = 150;   // kept clear right of the list for the arrows
+constexpr float kJoinTagWidth = 150;
 
 float BodyWidth(const UiData& theme) { return theme.layout.panelWidth - 80; }
 float ListWidth(const UiData& theme) { return BodyWidth(theme) - kArrowColumn; }
@@ -63,12 +64,17 @@ engine::GameObject& BuildRoomEntry(engine::Scene& scene, engine::Transform* pare
   engine::UiButton& button =
       kit.Button("RoomJoin", root, {{0.5f, 0.5f}, {}, {width, kEntryHeight}}, "", theme.colors.secondary);
   engine::GameObject& face = button.Object();
-  kit.Picture("RoomBall", face, {{0, 0.5f}, {70, 4}, {88, 88}}, ball);
-  engine::UiText& caption = kit.Label("RoomCaption", face, {{0, 0.5f}, {135, 4}, {width - 340, kEntryHeight}, {0, 0.5f}},
-                                      "", theme.fonts.body * 0.85f, theme.colors.text);
+  kit.Picture("RoomBall", face, {{0, 0.5f}, {64, 4}, {84, 84}}, ball);
+  const float captionLeft = 120;
+  engine::UiText& caption = kit.Label("RoomCaption", face,
+                                      {{0, 0.5f}, {captionLeft, 4}, {width - captionLeft - kJoinTagWidth - 40, kEntryHeight}, {0, 0.5f}},
+                                      "", theme.fonts.body * 0.8f, theme.colors.text);
   caption.SetAlignment(engine::HorizontalAlign::Left, engine::VerticalAlign::Middle);
-  kit.Title("RoomJoinTag", face, {{1, 0.5f}, {-40, 4}, {170, kEntryHeight}, {1, 0.5f}}, theme.texts.join,
-            theme.fonts.button * 0.8f, theme.colors.accent)
+  engine::TextStyle oneLine = caption.Style();
+  oneLine.wrap = false;  // a long name is cut at the tag rather than pushing the row taller
+  caption.SetStyle(oneLine);
+  kit.Title("RoomJoinTag", face, {{1, 0.5f}, {-30, 4}, {kJoinTagWidth, kEntryHeight}, {1, 0.5f}}, theme.texts.join,
+            theme.fonts.button * 0.7f, theme.colors.accent)
       .SetAlignment(engine::HorizontalAlign::Right, engine::VerticalAlign::Middle);
   root.AddComponent<RoomBtn>(&caption);
   return root;
@@ -92,7 +98,7 @@ void BuildChoice(UiKit& kit, engine::GameObject& body, MainUi& ui) {
   engine::GameObject& panel = kit.Panel("ModeMultiplayerPanel", body, true);
   ui.screens.modeMultiplayerPanel = panel.GetComponent<engine::UiGroup>();
   kit.Label("LobbyHint", panel, {{0.5f, 1}, {0, -20}, {BodyWidth(theme) - 40, 200}, {0.5f, 1}}, theme.texts.lobbyHint,
-            theme.fonts.body, theme.colors.text);
+            theme.fonts.body * 0.85f, theme.colors.text);
   engine::UiButton& create = kit.Button(MainButtonNames::kCreateRoom, panel, {{0.5f, 1}, {0, -360}, theme.layout.button},
                                         theme.texts.createRoom, theme.colors.primary);
   engine::UiButton& join = kit.Button(MainButtonNames::kJoinRoom, panel, {{0.5f, 1}, {0, -590}, theme.layout.button},

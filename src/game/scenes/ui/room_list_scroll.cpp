@@ -57,8 +57,15 @@ void RoomListScroll::Layout() {
       rect->SetAnchoredPosition({0, -static_cast<float>(i - _first) * _data.rowPitch});
     }
   }
-  if (engine::UiButton* up = _data.up.Get()) up->SetInteractable(_first > 0);
-  if (engine::UiButton* down = _data.down.Get()) down->SetInteractable(_first < lastFirst);
+  const bool scrolls = count > _data.rowsShown;
+  if (engine::UiButton* up = _data.up.Get()) {
+    up->Object().SetActive(scrolls);
+    up->SetInteractable(_first > 0);
+  }
+  if (engine::UiButton* down = _data.down.Get()) {
+    down->Object().SetActive(scrolls);
+    down->SetInteractable(_first < lastFirst);
+  }
   if (engine::GameObject* note = _data.emptyNote.Get()) note->SetActive(count == 0);
 }
 

@@ -20,8 +20,8 @@ namespace game {
 // destruction (a cleared list) are left out. A rebuilt list keeps the scroll position as far as it
 // still reaches, so a room list update does not throw the player back to the top.
 //
-// The arrows are interactable only when there is a row to scroll to in their direction; the empty
-// note shows while there is no entry at all. Each entry's button is named after the entry's place in
+// The arrows show only while the entries overflow the window, and are interactable only when there
+// is a row to scroll to in their direction; the empty note shows while there is no entry at all. Each entry's button is named after the entry's place in
 // the list (kEntryPrefix + index), so scripted runs click rooms by place. Main thread only.
 class RoomListScroll : public engine::Component {
  public:
