@@ -14,6 +14,7 @@
 #include "game/scenes/assets/game_art.h"
 #include "game/scenes/data/ui_data.h"
 #include "game/scenes/ui/main_ui.h"
+#include "game/scenes/ui/online_status_tint.h"
 #include "game/scenes/ui/room_list_scroll.h"
 #include "game/scenes/ui/ui_kit.h"
 #include "game/screens/room_btn.h"
@@ -171,7 +172,9 @@ void BuildLobbyUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, Ma
   engine::GameObject& card = kit.Card("LobbyCard", panel, {{0.5f, 0.5f}, {0, 0}, {width, kCardHeight}});
   kit.Title("LobbyTitle", card, {{0.5f, 1}, {0, -60}, {width - 80, 140}, {0.5f, 1}}, theme.texts.lobbyTitle,
             theme.fonts.heading * 0.8f, theme.colors.accent);
-  ui.screens.onlineStatus = &StatusTile(kit, card, "OnlineStatus", -kTilePitch, theme.texts.online, "No");
+  engine::UiText& online = StatusTile(kit, card, "OnlineStatus", -kTilePitch, theme.texts.online, UIScript::kOnlineNo);
+  online.Object().AddComponent<OnlineStatusTint>(theme.colors.primary, theme.colors.danger);
+  ui.screens.onlineStatus = &online;
   ui.screens.roomAvailableStatus = &StatusTile(kit, card, "RoomAvailableStatus", 0, theme.texts.rooms, "0");
   ui.screens.playerAvailableStatus = &StatusTile(kit, card, "PlayerAvailableStatus", kTilePitch, theme.texts.players, "0");
 
