@@ -190,6 +190,15 @@ TEST_F(UIScriptLobbyTest, PressingTheOnlineButtonAgainLeavesOneAvailabilityTask)
   EXPECT_EQ(Text("RoomAvailableStatus").Text(), "5");
 }
 
+TEST_F(UIScriptLobbyTest, LobbyStatisticsWriteTheCountsOfTheirFirstEntryOnly) {
+  Build();
+  networkManager->lobbyStatisticsUpdate.Invoke({{"", 12, 5}, {"other", 99, 99}});
+  EXPECT_EQ(Text("PlayerAvailableStatus").Text(), "12");
+  EXPECT_EQ(Text("RoomAvailableStatus").Text(), "5");
+  networkManager->lobbyStatisticsUpdate.Invoke({});
+  EXPECT_EQ(Text("PlayerAvailableStatus").Text(), "12") << "no entry, no change";
+}
+
 struct RoomListCase {
   const char* name;
   std::vector<std::vector<RoomInfo>> updates;
