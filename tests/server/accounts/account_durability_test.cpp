@@ -12,10 +12,17 @@
 #include <thread>
 #include <vector>
 
-#include "account_server.h"
+#include "support/account_server.h"
 
 namespace account_test {
 namespace {
+
+using test_support::AccountBackEnd;
+using test_support::kAccountBackEnds;
+using test_support::AccountBackEndName;
+using test_support::AccountBackEndMissing;
+using test_support::AccountAnswer;
+using test_support::AccountServer;
 
 using namespace std::chrono_literals;
 using nlohmann::json;
@@ -66,10 +73,10 @@ class Writer {
   std::atomic<int64_t> _answered{0};
 };
 
-class AccountDurabilityTest : public ::testing::TestWithParam<BackEnd> {
+class AccountDurabilityTest : public ::testing::TestWithParam<AccountBackEnd> {
  protected:
   void SetUp() override {
-    if (const auto missing = BackEndMissing(GetParam())) GTEST_SKIP() << *missing;
+    if (const auto missing = AccountBackEndMissing(GetParam())) GTEST_SKIP() << *missing;
   }
 };
 
@@ -110,7 +117,7 @@ TEST_P(AccountDurabilityTest, EveryAnsweredWriteOutlivesKillsAtRandomMoments) {
     server.Start();
     port = server.Port();
     for (int writer = 0; writer < kWriters; ++writer) {
-      const Answer read =
+      const AccountAnswer read =
           server.Post("/v1/accounts/data/read", json({{"name", WriterName(writer)}, {"password", kPassword}}));
       ASSERT_EQ(read.status, 200) << "after kill " << kill;
       const json data = json::parse(read.body["data"].get<std::string>(), nullptr, false);
@@ -126,8 +133,8 @@ TEST_P(AccountDurabilityTest, EveryAnsweredWriteOutlivesKillsAtRandomMoments) {
   RecordProperty("answered_writes", std::to_string(answeredBefore));
 }
 
-INSTANTIATE_TEST_SUITE_P(BackEnds, AccountDurabilityTest, ::testing::ValuesIn(kBackEnds),
-                         [](const auto& info) { return std::string(BackEndName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(BackEnds, AccountDurabilityTest, ::testing::ValuesIn(kAccountBackEnds),
+                         [](const auto& info) { return std::string(AccountBackEndName(info.param)); });
 
 }  // namespace
 }  // namespace account_test
