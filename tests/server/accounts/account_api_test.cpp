@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
+#include "server/http/raw_http_client.h"
 #include "support/account_server.h"
 #include "support/test_name.h"
 
@@ -253,6 +257,31 @@ TEST(AccountAddressLimitTest, RefusesAnAddressBeyondItsRateWithRetryAfterAndLogs
       << log;
   EXPECT_EQ(log.find("refused 1 request"), std::string::npos) << "one line for the interval, not one a request\n"
                                                               << log;
+}
+
+TEST(AccountRefusalLogTest, CountsTheRequestsTheFrontRefusesBeforeTheService) {
+  if (const auto missing = AccountBackEndMissing(AccountBackEnd::Sqlite)) GTEST_SKIP() << *missing;
+  AccountServer server(AccountBackEnd::Sqlite, kNoAddressLimit);
+  const std::pair<std::string, int> refused[] = {
+      {"POST /v1/accounts/login HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n", 413},
+      {"GARBAGE\r\n\r\n", 400},
+      {"POST /v1/accounts/login HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n", 411},
+  };
+  for (const auto& [request, status] : refused) {
+    server::RawHttpClient client(server.Port());
+    ASSERT_TRUE(client.Send(request));
+    const std::optional<server::RawResponse> response = client.Receive(std::chrono::seconds(5));
+    ASSERT_TRUE(response.has_value()) << "no answer to a request refused with " << status;
+    EXPECT_EQ(response->status, status);
+  }
+  server.Stop();
+  const std::string log = server.LogText();
+  EXPECT_NE(log.find("refused 1 request from 127.0.0.1 (413 too large) in the last 10 s"), std::string::npos) << log;
+  EXPECT_NE(log.find("refused 2 requests from 127.0.0.1 (400 bad request) in the last 10 s"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("account requests refused since the start: 400 bad request: 2, 413 too large: 1"),
+            std::string::npos)
+      << log;
 }
 
 TEST(AccountDataFolderTest, WithoutADataDirTheAccountsGoUnderTheXdgDataFolder) {
