@@ -14,10 +14,6 @@
 
 namespace server {
 
-// How long a store call waits for a free connection before it fails, on either back end: an
-// account request's longest wait for the store does not depend on which one holds the accounts.
-inline constexpr std::chrono::milliseconds kStoreConnectionWait{5000};
-
 // At most `capacity` connections of type T, opened when first needed and handed to one caller at a
 // time. A caller waits up to the time-out for one to come back, then gets a StorageError. A lease
 // whose connection broke is dropped instead of returned, so the next caller opens a fresh one.
