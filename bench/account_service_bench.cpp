@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "back_end/fresh_back_end.h"
 #include "http_load/http_load_client.h"
 #include "raw_commit/raw_commit_rate.h"
-#include "support/postgres_cluster.h"
 #include "support/server_process.h"
 #include "support/temp_folder.h"
 
@@ -59,9 +59,20 @@ void Report(benchmark::State& state, const char* name, const bench::LoadResult& 
   state.counters[std::string(name) + "_p99_us"] = result.LatencyPercentile(0.99);
 }
 
-void MeasureService(benchmark::State& state, std::vector<std::string> arguments, double rawRate) {
+// The server's arguments that put its accounts on `backEnd`, with no address limit to refuse the load.
+std::vector<std::string> ServerArguments(const bench::FreshBackEnd& backEnd) {
+  std::vector<std::string> arguments{"--accounts-requests-per-second", "1000000000"};
+  if (backEnd.databaseUrl.empty()) {
+    arguments.insert(arguments.end(), {"--data-dir", backEnd.dataFolder.string()});
+  } else {
+    arguments.insert(arguments.end(), {"--accounts-database-url", backEnd.databaseUrl});
+  }
+  return arguments;
+}
+
+void MeasureService(benchmark::State& state, const bench::FreshBackEnd& backEnd, double rawRate) {
   const test_support::TempFolder folder("account-service-bench");
-  arguments.insert(arguments.end(), {"--accounts-requests-per-second", "1000000000"});
+  const std::vector<std::string> arguments = ServerArguments(backEnd);
   test_support::ServerProcess server(arguments, folder / "server.log");
   const bench::LoadSettings settings{.port = server.Port(), .connections = kConnections, .duration = kPhase};
   bench::LoadConnection setUp(server.Port());
@@ -93,25 +104,9 @@ void MeasureService(benchmark::State& state, std::vector<std::string> arguments,
   state.SetIterationTime(logins.seconds + reads.seconds + writes.seconds);
 }
 
-void BM_AccountServiceOnSqlite(benchmark::State& state) {
-  for (auto _ : state) {
-    const test_support::TempFolder folder("account-service-bench-sqlite");
-    const double rawRate = bench::RawSqliteCommitRate(folder / "raw.sqlite", kPhase);
-    MeasureService(state, {"--data-dir", (folder / "data").string()}, rawRate);
-  }
-}
+void BM_AccountServiceOnSqlite(benchmark::State& state) { bench::OnFreshSqlite(state, kPhase, MeasureService); }
 
-void BM_AccountServiceOnPostgres(benchmark::State& state) {
-  if (!test_support::PostgresCluster::BinaryFolder()) {
-    state.SkipWithError("the PostgreSQL server programs are not installed");
-    return;
-  }
-  for (auto _ : state) {
-    test_support::PostgresCluster cluster;
-    const double rawRate = bench::RawPostgresCommitRate(cluster.Url(cluster.CreateDatabase()), kPhase);
-    MeasureService(state, {"--accounts-database-url", cluster.Url(cluster.CreateDatabase())}, rawRate);
-  }
-}
+void BM_AccountServiceOnPostgres(benchmark::State& state) { bench::OnFreshPostgres(state, kPhase, MeasureService); }
 
 BENCHMARK(BM_AccountServiceOnSqlite)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_AccountServiceOnPostgres)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

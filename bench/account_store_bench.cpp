@@ -15,10 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "back_end/fresh_back_end.h"
 #include "raw_commit/raw_commit_rate.h"
 #include "server/storage/account_store.h"
-#include "support/postgres_cluster.h"
-#include "support/temp_folder.h"
 
 namespace {
 
@@ -50,43 +49,27 @@ double ThreadedRate(const std::function<void(int, int64_t)>& turn) {
 
 std::string WriterName(int thread) { return "writer" + std::to_string(thread); }
 
-void MeasureStore(benchmark::State& state, server::AccountStore& store, double rawRate) {
+void MeasureStore(benchmark::State& state, const bench::FreshBackEnd& backEnd, double rawRate) {
+  const auto store = server::OpenAccountStore(backEnd.dataFolder, backEnd.databaseUrl);
   for (int t = 0; t < kWriters; ++t) {
-    store.Create(WriterName(t), "hash", bench::kStatisticsRecord);
+    store->Create(WriterName(t), "hash", bench::kStatisticsRecord);
   }
   const double writeRate = ThreadedRate([&](int thread, int64_t count) {
-    if (!store.WriteData(WriterName(thread), bench::kStatisticsRecord + std::to_string(count))) {
+    if (!store->WriteData(WriterName(thread), bench::kStatisticsRecord + std::to_string(count))) {
       throw std::runtime_error("a bench account is missing");
     }
   });
-  const double readRate = ThreadedRate([&](int thread, int64_t) { benchmark::DoNotOptimize(store.Find(WriterName(thread))); });
+  const double readRate =
+      ThreadedRate([&](int thread, int64_t) { benchmark::DoNotOptimize(store->Find(WriterName(thread))); });
   state.counters["raw_commits_per_second"] = rawRate;
   state.counters["store_durable_writes_per_second"] = writeRate;
   state.counters["store_writes_x_raw"] = writeRate / rawRate;
   state.counters["store_reads_per_second"] = readRate;
 }
 
-void BM_SqliteDurableWrites(benchmark::State& state) {
-  for (auto _ : state) {
-    const test_support::TempFolder folder("account-store-bench");
-    const double rawRate = bench::RawSqliteCommitRate(folder / "raw.sqlite", kPhase);
-    const auto store = server::OpenAccountStore(folder.Path(), "");
-    MeasureStore(state, *store, rawRate);
-  }
-}
+void BM_SqliteDurableWrites(benchmark::State& state) { bench::OnFreshSqlite(state, kPhase, MeasureStore); }
 
-void BM_PostgresDurableWrites(benchmark::State& state) {
-  if (!test_support::PostgresCluster::BinaryFolder()) {
-    state.SkipWithError("the PostgreSQL server programs are not installed");
-    return;
-  }
-  for (auto _ : state) {
-    test_support::PostgresCluster cluster;
-    const double rawRate = bench::RawPostgresCommitRate(cluster.Url(cluster.CreateDatabase()), kPhase);
-    const auto store = server::OpenAccountStore("unused-by-postgres", cluster.Url(cluster.CreateDatabase()));
-    MeasureStore(state, *store, rawRate);
-  }
-}
+void BM_PostgresDurableWrites(benchmark::State& state) { bench::OnFreshPostgres(state, kPhase, MeasureStore); }
 
 BENCHMARK(BM_SqliteDurableWrites)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_PostgresDurableWrites)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

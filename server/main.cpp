@@ -64,6 +64,7 @@ int Serve(const server::HttpFrontOptions& options, const AccountSettings& accoun
   const std::unique_ptr<server::AccountStore> store = OpenStore(accountSettings);
   server::AccountService accounts(*store, accountSettings.service);
   accounts.AddRoutes(front);
+  front.OnRefusal([&accounts](const std::string& peer, int status) { accounts.CountFrontRefusal(peer, status); });
   front.Bind();
   // The first line of stdout is for the programs that start this one with --port 0.
   std::cout << "listening " << front.Address() << std::endl;

@@ -44,6 +44,11 @@ void AccountService::AddRoutes(HttpFront& front) {
   front.AddRoute("POST", "/v1/accounts/data/write", route(CredentialsAndData, &AccountService::DoWriteData));
 }
 
+void AccountService::CountFrontRefusal(const std::string& peer, int status) {
+  const bool overALimit = status == 413 || status == 414 || status == 431;
+  _refusals.Record(peer, overALimit ? RefusalKind::TooLarge : RefusalKind::BadRequest, Clock::now());
+}
+
 HttpResponse AccountService::Serve(const HttpRequest& request, AccountRequest::Fields fields, Operation operation) {
   const Clock::time_point now = Clock::now();
   if (const auto wait = _perAddress.Take(request.peer, now)) {

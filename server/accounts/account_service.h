@@ -47,6 +47,9 @@ class AccountService {
   AccountService& operator=(const AccountService&) = delete;
 
   void AddRoutes(HttpFront& front);
+  // Counts a request `front` refused before it reached a route (its HttpRefusalHook), so the
+  // refusal log sees every refused request, not only the ones that reached the service.
+  void CountFrontRefusal(const std::string& peer, int status);
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -12,8 +12,8 @@
 namespace server {
 
 enum class RefusalKind {
-  BadRequest,       // 400
-  TooLarge,         // 413
+  BadRequest,       // 400; also the front's 411 for a chunked body
+  TooLarge,         // 413; also the front's 414 and 431 for a target or headers over their limit
   AddressRate,      // 429, the peer's own limit
   AccountFailures,  // 429, too many failed password checks on the account
   WrongPassword,    // 401

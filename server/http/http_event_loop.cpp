@@ -47,11 +47,12 @@ void SetNoDelay(int socket) {
 }  // namespace
 
 HttpEventLoop::HttpEventLoop(int listeningSocket, const HttpRouter& router, const ServerClock& clock,
-                             HttpLoopSettings settings)
+                             HttpLoopSettings settings, HttpRefusalHook onRefusal)
     : _listeningSocket(listeningSocket),
       _router(router),
       _clock(clock),
       _settings(std::move(settings)),
+      _onRefusal(std::move(onRefusal)),
       _routeBodyLimit([&router](std::string_view method, std::string_view path) {
         return router.BodyLimit(method, path);
       }),
@@ -220,6 +221,7 @@ void HttpEventLoop::Advance(uint64_t id, Entry& entry, Clock::time_point now) {
           continue;
         }
         if (const auto* refusal = std::get_if<HttpConnection::Refusal>(&next)) {
+          if (_onRefusal) _onRefusal(connection.Peer(), refusal->status);
           Answer(connection, ErrorResponse(refusal->status, refusal->message), false, now);
           continue;
         }

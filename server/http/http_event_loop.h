@@ -21,6 +21,10 @@
 
 namespace server {
 
+// Told of each request the front refuses itself, before any route sees it: malformed (400), a
+// chunked body (411), over a limit (413, 414, 431). Runs on the loop's thread: keep it quick.
+using HttpRefusalHook = std::function<void(const std::string& peer, int status)>;
+
 struct HttpLoopSettings {
   HttpLimits limits{};
   size_t maxConnections = 10'000;  // beyond it the oldest idle connection is closed for a new one
@@ -38,7 +42,8 @@ struct HttpLoopSettings {
 // own connection until its deadline.
 class HttpEventLoop {
  public:
-  HttpEventLoop(int listeningSocket, const HttpRouter& router, const ServerClock& clock, HttpLoopSettings settings);
+  HttpEventLoop(int listeningSocket, const HttpRouter& router, const ServerClock& clock, HttpLoopSettings settings,
+                HttpRefusalHook onRefusal);
   ~HttpEventLoop();
   HttpEventLoop(const HttpEventLoop&) = delete;
   HttpEventLoop& operator=(const HttpEventLoop&) = delete;
@@ -86,6 +91,7 @@ class HttpEventLoop {
   const HttpRouter& _router;
   const ServerClock& _clock;
   const HttpLoopSettings _settings;
+  const HttpRefusalHook _onRefusal;
   const RouteBodyLimit _routeBodyLimit;
   FileDescriptor _epoll;
   FileDescriptor _wakeup;  // eventfd: a Stop or a worker's answer

@@ -34,6 +34,11 @@ void HttpFront::AddRoute(std::string method, std::string path, HttpHandler handl
   _router.Add(std::move(method), std::move(path), std::move(handler), maxBodyBytes);
 }
 
+void HttpFront::OnRefusal(HttpRefusalHook hook) {
+  if (_port != 0) throw std::logic_error("HttpFront: OnRefusal after Bind");
+  _onRefusal = std::move(hook);
+}
+
 void HttpFront::AddBuiltInRoutes() {
   AddRoute("GET", "/", [](const HttpRequest&) {
     return HttpResponse{.status = 200, .contentType = "text/plain", .body = "", .headers = {}};
@@ -62,7 +67,7 @@ void HttpFront::Run() {
     std::lock_guard lock(_stateMutex);
     if (_stopRequested) return;
     if (!_listening) throw std::logic_error("HttpFront: Run before Bind");
-    _loop = std::make_unique<HttpEventLoop>(_listening->socket.Get(), _router, _clock, _options.serving);
+    _loop = std::make_unique<HttpEventLoop>(_listening->socket.Get(), _router, _clock, _options.serving, _onRefusal);
     loop = _loop.get();
   }
   engine::Log::Info(fmt::format("plunkfield-server {} serving HTTP on {}{}", wire::kBuildVersion, Address(),

@@ -51,6 +51,11 @@ class HttpFront {
   void AddRoute(std::string method, std::string path, HttpHandler handler,
                 std::optional<size_t> maxBodyBytes = std::nullopt);
 
+  // Calls `hook` for each request the front refuses before any route sees it (see HttpRefusalHook),
+  // so a service can count those beside its own refusals. Call before Bind. Throws
+  // std::logic_error after Bind.
+  void OnRefusal(HttpRefusalHook hook);
+
   // Opens the listening socket; returns the port, the chosen one for port 0. Throws
   // std::runtime_error naming the address when it cannot listen there.
   uint16_t Bind();
@@ -70,6 +75,7 @@ class HttpFront {
   HttpFrontOptions _options;
   ServerClock _clock;
   HttpRouter _router;
+  HttpRefusalHook _onRefusal;
   std::optional<ListeningSocket> _listening;
   uint16_t _port = 0;
   std::mutex _stateMutex;

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace server {
+
+// How long a store call waits for a free connection before it fails, on either back end: an
+// account request's longest wait for the store does not depend on which one holds the accounts.
+inline constexpr std::chrono::milliseconds kStoreConnectionWait{5000};
 
 struct StoredAccount {
   std::string passwordHash;

@@ -11,7 +11,6 @@ namespace {
 
 // A few per server: PostgreSQL's own limit (100 by default) is shared by every server on it.
 constexpr std::size_t kConnections = 8;
-constexpr std::chrono::milliseconds kConnectionWait{5000};
 
 const std::string kFind = "find_account";
 const std::string kCreate = "create_account";
@@ -21,7 +20,7 @@ const std::string kWriteData = "write_account_data";
 
 PostgresAccountStore::PostgresAccountStore(const std::string& url)
     : _url(url),
-      _connections([this] { return OpenConnection(); }, kConnections, kConnectionWait,
+      _connections([this] { return OpenConnection(); }, kConnections, kStoreConnectionWait,
                    "connection to the accounts database " + _url.Redacted()),
       _queue([this](const std::vector<AccountWrite>& writes) { return CommitGroup(writes); }) {
   // On a connection of its own: the pool's statements compile only against the migrated schema.

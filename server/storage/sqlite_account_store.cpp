@@ -9,7 +9,6 @@ namespace server {
 namespace {
 
 constexpr std::size_t kReaders = 8;
-constexpr std::chrono::milliseconds kReaderWait{5000};
 
 constexpr std::string_view kReading = "cannot read the account store";
 constexpr std::string_view kWriting = "cannot write the account store";
@@ -35,7 +34,7 @@ SqliteAccountStore::Writer::Writer(const std::filesystem::path& file)
 
 SqliteAccountStore::SqliteAccountStore(const std::filesystem::path& file)
     : _writer(std::make_unique<Writer>(file)),
-      _readers([file] { return std::make_unique<Reader>(file); }, kReaders, kReaderWait,
+      _readers([file] { return std::make_unique<Reader>(file); }, kReaders, kStoreConnectionWait,
                "reading connection to " + file.string()),
       _queue([this](const std::vector<AccountWrite>& writes) { return CommitGroup(writes); }) {}
 

@@ -67,6 +67,14 @@ std::string Body(const nlohmann::json& fields) {
   return fields.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string CredentialsBody(const std::string& name, const std::string& password) {
+  return Body({{"name", name}, {"password", password}});
+}
+
+std::string CredentialsAndDataBody(const std::string& name, const std::string& password, const std::string& data) {
+  return Body({{"name", name}, {"password", password}, {"data", data}});
+}
+
 std::string TrimmedRoot(std::string url) {
   HttpUrl::Parse(url);
   while (!url.empty() && url.back() == '/') url.pop_back();
@@ -84,23 +92,21 @@ AccountClient::AccountClient(std::string serverUrl, std::chrono::milliseconds ti
 }
 
 AccountOperation AccountClient::LogIn(const std::string& name, const std::string& password) {
-  return Call("/v1/accounts/login", Body({{"name", name}, {"password", password}}), LogInAnswer, NoAnswer);
+  return Call("/v1/accounts/login", CredentialsBody(name, password), LogInAnswer, NoAnswer);
 }
 
 AccountOperation AccountClient::Register(const std::string& name, const std::string& password,
                                          const std::string& data) {
-  return Call("/v1/accounts/register", Body({{"name", name}, {"password", password}, {"data", data}}),
-              RegisterAnswer, NoAnswer);
+  return Call("/v1/accounts/register", CredentialsAndDataBody(name, password, data), RegisterAnswer, NoAnswer);
 }
 
 AccountOperation AccountClient::ReadData(const std::string& name, const std::string& password) {
-  return Call("/v1/accounts/data/read", Body({{"name", name}, {"password", password}}), ReadAnswer, ReadFailed);
+  return Call("/v1/accounts/data/read", CredentialsBody(name, password), ReadAnswer, ReadFailed);
 }
 
 AccountOperation AccountClient::WriteData(const std::string& name, const std::string& password,
                                           const std::string& data) {
-  return Call("/v1/accounts/data/write", Body({{"name", name}, {"password", password}, {"data", data}}),
-              WriteAnswer, NoAnswer);
+  return Call("/v1/accounts/data/write", CredentialsAndDataBody(name, password, data), WriteAnswer, NoAnswer);
 }
 
 AccountOperation AccountClient::Call(const char* path, std::string body, AccountOperation::AnswerText answered,

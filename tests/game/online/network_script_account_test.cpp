@@ -10,11 +10,11 @@
 
 #include "engine/core/log.h"
 #include "game/online/network_script.h"
-#include "game/online/stats_server.h"
 #include "game/store/security.h"
 #include "platform/http/http_client.h"
 #include "platform/net/net_fixture.h"
 #include "platform/net/network_view.h"
+#include "support/account_server.h"
 #include "support/loopback_socket.h"
 #include "support/test_name.h"
 #include "wire/utf.h"
@@ -25,8 +25,8 @@ using namespace std::chrono_literals;
 using game::AccountSettings;
 using game::LoginAcc;
 using game::NetworkScript;
-using online_test::BackEnd;
-using online_test::StatsServer;
+using test_support::AccountBackEnd;
+using test_support::AccountServer;
 
 constexpr const char* kName = "SharedStatsForTests";
 constexpr const char* kPhrase = "the pass phrase of the tests";
@@ -112,11 +112,11 @@ class AccountFixture : public NetFixture {
   int _scripts = 0;
 };
 
-class NetworkScriptAccountTest : public AccountFixture, public ::testing::WithParamInterface<BackEnd> {
+class NetworkScriptAccountTest : public AccountFixture, public ::testing::WithParamInterface<AccountBackEnd> {
  protected:
   void SetUp() override {
-    if (auto missing = online_test::BackEndMissing(GetParam())) GTEST_SKIP() << *missing;
-    server = std::make_unique<StatsServer>(GetParam());
+    if (auto missing = test_support::AccountBackEndMissing(GetParam())) GTEST_SKIP() << *missing;
+    server = std::make_unique<AccountServer>(GetParam());
     Configure(server->Url());
   }
 
@@ -137,7 +137,7 @@ class NetworkScriptAccountTest : public AccountFixture, public ::testing::WithPa
     return answer["body"].value("data", "(none)");
   }
 
-  std::unique_ptr<StatsServer> server;
+  std::unique_ptr<AccountServer> server;
 };
 
 TEST_P(NetworkScriptAccountTest, FirstUseRegistersLogsInAgainAndReadsEveryFiveSecondsOfGameTime) {
@@ -268,9 +268,9 @@ TEST_P(NetworkScriptAccountTest, AnOnlineConnectionCountsItsPlayerAndItsEndTakes
   EXPECT_EQ(LinesStarting("SetData"), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BackEnds, NetworkScriptAccountTest, ::testing::ValuesIn(online_test::kBackEnds),
-                         [](const ::testing::TestParamInfo<BackEnd>& info) {
-                           return test_support::TestNameOf(online_test::BackEndName(info.param));
+INSTANTIATE_TEST_SUITE_P(BackEnds, NetworkScriptAccountTest, ::testing::ValuesIn(test_support::kAccountBackEnds),
+                         [](const ::testing::TestParamInfo<AccountBackEnd>& info) {
+                           return test_support::TestNameOf(test_support::AccountBackEndName(info.param));
                          });
 
 // --- A service that cannot be reached -------------------------------------------------------------

@@ -2,14 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
-#include "account_server.h"
+#include "server/http/raw_http_client.h"
+#include "support/account_server.h"
 #include "support/test_name.h"
 
 namespace account_test {
 namespace {
+
+using test_support::AccountBackEnd;
+using test_support::kAccountBackEnds;
+using test_support::AccountBackEndName;
+using test_support::AccountBackEndMissing;
+using test_support::AccountAnswer;
+using test_support::AccountServer;
+using test_support::PostTo;
 
 using nlohmann::json;
 
@@ -30,10 +42,10 @@ json WithData(const std::string& name, const std::string& password, const std::s
 
 const json kSuccess = {{"result", "Success"}};
 
-class AccountApiTest : public ::testing::TestWithParam<BackEnd> {
+class AccountApiTest : public ::testing::TestWithParam<AccountBackEnd> {
  protected:
   void SetUp() override {
-    if (const auto missing = BackEndMissing(GetParam())) GTEST_SKIP() << *missing;
+    if (const auto missing = AccountBackEndMissing(GetParam())) GTEST_SKIP() << *missing;
     server.emplace(GetParam(), kNoAddressLimit);
   }
 
@@ -42,14 +54,14 @@ class AccountApiTest : public ::testing::TestWithParam<BackEnd> {
 
 TEST_P(AccountApiTest, FirstUseRegistersWithTheEmptyDataTextThenLogsInAndReads) {
   EXPECT_EQ(server->Post("/v1/accounts/login", Credentials("ann", kAnnPassword)).status, 404);
-  const Answer registered = server->Post("/v1/accounts/register", WithData("ann", kAnnPassword, ""));
+  const AccountAnswer registered = server->Post("/v1/accounts/register", WithData("ann", kAnnPassword, ""));
   EXPECT_EQ(registered.status, 201);
   EXPECT_EQ(registered.body, kSuccess);
-  const Answer login = server->Post("/v1/accounts/login", Credentials("ann", kAnnPassword));
+  const AccountAnswer login = server->Post("/v1/accounts/login", Credentials("ann", kAnnPassword));
   EXPECT_EQ(login.status, 200);
   EXPECT_EQ(login.body, kSuccess);
   for (int read = 0; read < 3; ++read) {
-    const Answer answer = server->Post("/v1/accounts/data/read", Credentials("ann", kAnnPassword));
+    const AccountAnswer answer = server->Post("/v1/accounts/data/read", Credentials("ann", kAnnPassword));
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body, json({{"data", ""}}));
   }
@@ -57,7 +69,7 @@ TEST_P(AccountApiTest, FirstUseRegistersWithTheEmptyDataTextThenLogsInAndReads) 
 
 TEST_P(AccountApiTest, TakenNameKeepsTheFirstAccountsPasswordAndData) {
   ASSERT_EQ(server->Post("/v1/accounts/register", WithData("ann", kAnnPassword, kAnnData)).status, 201);
-  const Answer taken = server->Post("/v1/accounts/register", WithData("ann", kBobPassword, "{}"));
+  const AccountAnswer taken = server->Post("/v1/accounts/register", WithData("ann", kBobPassword, "{}"));
   EXPECT_EQ(taken.status, 409);
   EXPECT_EQ(taken.body, json({{"error", "name taken"}}));
   EXPECT_EQ(server->Post("/v1/accounts/login", Credentials("ann", kBobPassword)).status, 401);
@@ -86,7 +98,7 @@ TEST_P(AccountApiTest, WrongPasswordFloodIsRefusedWhileOtherAccountsKeepWorking)
   ASSERT_EQ(server->Post("/v1/accounts/register", WithData("ann", kAnnPassword, "")).status, 201);
   ASSERT_EQ(server->Post("/v1/accounts/register", WithData("bob", kBobPassword, "")).status, 201);
   int wrong = 0;
-  Answer answer;
+  AccountAnswer answer;
   for (int attempt = 0; attempt < 30; ++attempt) {
     answer = server->Post("/v1/accounts/login", Credentials("ann", "guess" + std::to_string(attempt)));
     if (answer.status != 401) break;
@@ -123,8 +135,8 @@ TEST_P(AccountApiTest, NoPasswordOrHashReachesTheLog) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BackEnds, AccountApiTest, ::testing::ValuesIn(kBackEnds),
-                         [](const auto& info) { return std::string(BackEndName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(BackEnds, AccountApiTest, ::testing::ValuesIn(kAccountBackEnds),
+                         [](const auto& info) { return std::string(AccountBackEndName(info.param)); });
 
 // One request against a server holding the account "ann" (password kAnnPassword, data kAnnData).
 struct RequestCase {
@@ -192,10 +204,10 @@ std::vector<RequestCase> RequestCases() {
   };
 }
 
-class AccountRequestStatusTest : public ::testing::TestWithParam<std::tuple<BackEnd, RequestCase>> {
+class AccountRequestStatusTest : public ::testing::TestWithParam<std::tuple<AccountBackEnd, RequestCase>> {
  protected:
   void SetUp() override {
-    if (const auto missing = BackEndMissing(std::get<0>(GetParam()))) GTEST_SKIP() << *missing;
+    if (const auto missing = AccountBackEndMissing(std::get<0>(GetParam()))) GTEST_SKIP() << *missing;
     server.emplace(std::get<0>(GetParam()), kNoAddressLimit);
     ASSERT_EQ(server->Post("/v1/accounts/register", WithData("ann", kAnnPassword, kAnnData)).status, 201);
   }
@@ -205,7 +217,7 @@ class AccountRequestStatusTest : public ::testing::TestWithParam<std::tuple<Back
 
 TEST_P(AccountRequestStatusTest, IsAnsweredWithItsStatusAndBody) {
   const RequestCase& request = std::get<1>(GetParam());
-  const Answer answer = server->PostText(request.path, request.body);
+  const AccountAnswer answer = server->PostText(request.path, request.body);
   EXPECT_EQ(answer.status, request.status);
   if (!request.answer.is_null()) {
     EXPECT_EQ(answer.body, request.answer);
@@ -220,18 +232,18 @@ TEST_P(AccountRequestStatusTest, IsAnsweredWithItsStatusAndBody) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, AccountRequestStatusTest,
-                         ::testing::Combine(::testing::ValuesIn(kBackEnds), ::testing::ValuesIn(RequestCases())),
+                         ::testing::Combine(::testing::ValuesIn(kAccountBackEnds), ::testing::ValuesIn(RequestCases())),
                          [](const auto& info) {
-                           return std::string(BackEndName(std::get<0>(info.param))) + "_" +
+                           return std::string(AccountBackEndName(std::get<0>(info.param))) + "_" +
                                   test_support::TestNameOf(std::get<1>(info.param).name);
                          });
 
 TEST(AccountAddressLimitTest, RefusesAnAddressBeyondItsRateWithRetryAfterAndLogsItOnce) {
-  if (const auto missing = BackEndMissing(BackEnd::Sqlite)) GTEST_SKIP() << *missing;
+  if (const auto missing = AccountBackEndMissing(AccountBackEnd::Sqlite)) GTEST_SKIP() << *missing;
   // One request a second in bursts of three.
-  AccountServer server(BackEnd::Sqlite, {"--accounts-requests-per-second", "1"});
+  AccountServer server(AccountBackEnd::Sqlite, {"--accounts-requests-per-second", "1"});
   std::vector<int> statuses;
-  Answer last;
+  AccountAnswer last;
   for (int request = 0; request < 8; ++request) {
     last = server.Post("/v1/accounts/login", Credentials("zed", kAnnPassword));
     statuses.push_back(last.status);
@@ -247,8 +259,33 @@ TEST(AccountAddressLimitTest, RefusesAnAddressBeyondItsRateWithRetryAfterAndLogs
                                                               << log;
 }
 
+TEST(AccountRefusalLogTest, CountsTheRequestsTheFrontRefusesBeforeTheService) {
+  if (const auto missing = AccountBackEndMissing(AccountBackEnd::Sqlite)) GTEST_SKIP() << *missing;
+  AccountServer server(AccountBackEnd::Sqlite, kNoAddressLimit);
+  const std::pair<std::string, int> refused[] = {
+      {"POST /v1/accounts/login HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n", 413},
+      {"GARBAGE\r\n\r\n", 400},
+      {"POST /v1/accounts/login HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n", 411},
+  };
+  for (const auto& [request, status] : refused) {
+    server::RawHttpClient client(server.Port());
+    ASSERT_TRUE(client.Send(request));
+    const std::optional<server::RawResponse> response = client.Receive(std::chrono::seconds(5));
+    ASSERT_TRUE(response.has_value()) << "no answer to a request refused with " << status;
+    EXPECT_EQ(response->status, status);
+  }
+  server.Stop();
+  const std::string log = server.LogText();
+  EXPECT_NE(log.find("refused 1 request from 127.0.0.1 (413 too large) in the last 10 s"), std::string::npos) << log;
+  EXPECT_NE(log.find("refused 2 requests from 127.0.0.1 (400 bad request) in the last 10 s"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("account requests refused since the start: 400 bad request: 2, 413 too large: 1"),
+            std::string::npos)
+      << log;
+}
+
 TEST(AccountDataFolderTest, WithoutADataDirTheAccountsGoUnderTheXdgDataFolder) {
-  if (const auto missing = BackEndMissing(BackEnd::Sqlite)) GTEST_SKIP() << *missing;
+  if (const auto missing = AccountBackEndMissing(AccountBackEnd::Sqlite)) GTEST_SKIP() << *missing;
   test_support::TempFolder folder("xdg");
   setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
   test_support::ServerProcess server(std::vector<std::string>{});

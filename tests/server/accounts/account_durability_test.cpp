@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "account_server.h"
+#include "support/account_server.h"
 
 namespace account_test {
 namespace {
@@ -66,15 +66,15 @@ class Writer {
   std::atomic<int64_t> _answered{0};
 };
 
-class AccountDurabilityTest : public ::testing::TestWithParam<BackEnd> {
+class AccountDurabilityTest : public ::testing::TestWithParam<test_support::AccountBackEnd> {
  protected:
   void SetUp() override {
-    if (const auto missing = BackEndMissing(GetParam())) GTEST_SKIP() << *missing;
+    if (const auto missing = test_support::AccountBackEndMissing(GetParam())) GTEST_SKIP() << *missing;
   }
 };
 
 TEST_P(AccountDurabilityTest, EveryAnsweredWriteOutlivesKillsAtRandomMoments) {
-  AccountServer server(GetParam(), {"--accounts-requests-per-second", "1000000"});
+  test_support::AccountServer server(GetParam(), {"--accounts-requests-per-second", "1000000"});
   for (int writer = 0; writer < kWriters; ++writer) {
     ASSERT_EQ(server.Post("/v1/accounts/register", json({{"name", WriterName(writer)}, {"password", kPassword},
                                                           {"data", ""}}))
@@ -110,7 +110,7 @@ TEST_P(AccountDurabilityTest, EveryAnsweredWriteOutlivesKillsAtRandomMoments) {
     server.Start();
     port = server.Port();
     for (int writer = 0; writer < kWriters; ++writer) {
-      const Answer read =
+      const test_support::AccountAnswer read =
           server.Post("/v1/accounts/data/read", json({{"name", WriterName(writer)}, {"password", kPassword}}));
       ASSERT_EQ(read.status, 200) << "after kill " << kill;
       const json data = json::parse(read.body["data"].get<std::string>(), nullptr, false);
@@ -126,8 +126,8 @@ TEST_P(AccountDurabilityTest, EveryAnsweredWriteOutlivesKillsAtRandomMoments) {
   RecordProperty("answered_writes", std::to_string(answeredBefore));
 }
 
-INSTANTIATE_TEST_SUITE_P(BackEnds, AccountDurabilityTest, ::testing::ValuesIn(kBackEnds),
-                         [](const auto& info) { return std::string(BackEndName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(BackEnds, AccountDurabilityTest, ::testing::ValuesIn(test_support::kAccountBackEnds),
+                         [](const auto& info) { return std::string(test_support::AccountBackEndName(info.param)); });
 
 }  // namespace
 }  // namespace account_test

@@ -13,13 +13,19 @@
 #include <sstream>
 #include <string>
 
-#include "account_server.h"
+#include "support/account_server.h"
 #include "support/postgres_cluster.h"
 #include "support/server_process.h"
 #include "support/temp_folder.h"
 
 namespace account_test {
 namespace {
+
+using test_support::AccountBackEnd;
+using test_support::AccountBackEndMissing;
+using test_support::AccountAnswer;
+using test_support::SharedCluster;
+using test_support::PostTo;
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -66,7 +72,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 class AccountSecretsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const auto missing = BackEndMissing(BackEnd::Postgres)) GTEST_SKIP() << *missing;
+    if (const auto missing = AccountBackEndMissing(AccountBackEnd::Postgres)) GTEST_SKIP() << *missing;
   }
 };
 
@@ -115,7 +121,7 @@ TEST_F(AccountSecretsTest, LostDatabaseIsAnsweredAsStorageUnavailableAndTheServe
   ASSERT_EQ(PostTo(server.Port(), "/v1/accounts/register", R"({"name":"ann","password":"p","data":""})").status, 201);
   cluster.reset();
   for (const char* path : {"/v1/accounts/login", "/v1/accounts/data/read"}) {
-    const Answer answer = PostTo(server.Port(), path, R"({"name":"ann","password":"p"})");
+    const AccountAnswer answer = PostTo(server.Port(), path, R"({"name":"ann","password":"p"})");
     EXPECT_EQ(answer.status, 503) << path;
     EXPECT_EQ(answer.body, nlohmann::json({{"error", "storage unavailable"}})) << path;
   }

@@ -4,6 +4,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "support/test_name.h"
 
 namespace server {
 namespace {
@@ -13,30 +16,50 @@ using Clock = RateLimiter::Clock;
 
 const Clock::time_point kStart{};
 
-TEST(RateLimiterTest, TakesTheBurstThenRefusesUntilATokenRefills) {
-  RateLimiter limiter({.burst = 3, .perSecond = 0.5}, 10);
-  for (int request = 0; request < 3; ++request) EXPECT_EQ(limiter.Take("a", kStart), std::nullopt) << request;
-  EXPECT_EQ(limiter.Take("a", kStart), std::optional(2s)) << "one token comes back every two seconds";
-  EXPECT_EQ(limiter.Take("a", kStart + 1500ms), std::optional(1s)) << "half a second to go, rounded up";
-  EXPECT_EQ(limiter.Take("a", kStart + 2s), std::nullopt);
-  EXPECT_NE(limiter.Take("a", kStart + 2s), std::nullopt);
+// One Take of a key some time after kStart, and how long it is told to wait (nothing: admitted).
+struct TakeStep {
+  const char* key;
+  Clock::duration at;
+  std::optional<std::chrono::seconds> refusedFor;
+};
+
+struct TakeCase {
+  std::string name;
+  RateLimit limit;
+  std::vector<TakeStep> steps;
+};
+
+const std::optional<std::chrono::seconds> kAdmitted;
+
+const TakeCase kTakeCases[] = {
+    {"the burst then refusals until a token refills",
+     {.burst = 3, .perSecond = 0.5},
+     {{"a", 0s, kAdmitted},
+      {"a", 0s, kAdmitted},
+      {"a", 0s, kAdmitted},
+      {"a", 0s, 2s},      // one token comes back every two seconds
+      {"a", 1500ms, 1s},  // half a second to go, rounded up
+      {"a", 2s, kAdmitted},
+      {"a", 2s, 2s}}},
+    {"keys have buckets of their own",
+     {.burst = 1, .perSecond = 1},
+     {{"a", 0s, kAdmitted}, {"a", 0s, 1s}, {"b", 0s, kAdmitted}}},
+    {"a bucket refills no further than its burst",
+     {.burst = 2, .perSecond = 1},
+     {{"a", 0s, kAdmitted}, {"a", 1h, kAdmitted}, {"a", 1h, kAdmitted}, {"a", 1h, 1s}}},
+};
+
+class RateLimiterTakeTest : public ::testing::TestWithParam<TakeCase> {};
+
+TEST_P(RateLimiterTakeTest, AdmitsOrRefusesEachTakeInTurn) {
+  RateLimiter limiter(GetParam().limit, 10);
+  for (size_t step = 0; step < GetParam().steps.size(); ++step) {
+    const TakeStep& take = GetParam().steps[step];
+    EXPECT_EQ(limiter.Take(take.key, kStart + take.at), take.refusedFor) << "take " << step << " of " << take.key;
+  }
 }
 
-TEST(RateLimiterTest, KeysHaveBucketsOfTheirOwn) {
-  RateLimiter limiter({.burst = 1, .perSecond = 1}, 10);
-  EXPECT_EQ(limiter.Take("a", kStart), std::nullopt);
-  EXPECT_NE(limiter.Take("a", kStart), std::nullopt);
-  EXPECT_EQ(limiter.Take("b", kStart), std::nullopt);
-}
-
-TEST(RateLimiterTest, ABucketRefillsNoFurtherThanItsBurst) {
-  RateLimiter limiter({.burst = 2, .perSecond = 1}, 10);
-  EXPECT_EQ(limiter.Take("a", kStart), std::nullopt);
-  const Clock::time_point later = kStart + 1h;
-  EXPECT_EQ(limiter.Take("a", later), std::nullopt);
-  EXPECT_EQ(limiter.Take("a", later), std::nullopt);
-  EXPECT_NE(limiter.Take("a", later), std::nullopt);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, RateLimiterTakeTest, ::testing::ValuesIn(kTakeCases), test_support::CaseName());
 
 TEST(RateLimiterTest, CheckTakesNothingAndSpentFailuresLockTheKey) {
   RateLimiter limiter({.burst = 2, .perSecond = 0.1}, 10);

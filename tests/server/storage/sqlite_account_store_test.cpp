@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -110,11 +111,17 @@ class OtherConnection {
   sqlite3* _db = nullptr;
 };
 
-TEST(SqliteAccountStore, ReadsAnswerWhileAnotherConnectionHoldsTheWriteLock) {
-  const test_support::TempFolder folder("accounts-locked-read");
-  const auto store = server::OpenAccountStore(folder.Path(), "");
-  ASSERT_TRUE(store->Create("ada", "hash", "committed"));
-  OtherConnection other(folder / "accounts.sqlite");
+// A store holding the account "ada", and another connection to its file.
+class SqliteAccountStoreBesideAnotherConnection : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(store->Create("ada", "hash", "committed")); }
+
+  const test_support::TempFolder folder{"accounts-shared-file"};
+  const std::unique_ptr<server::AccountStore> store = server::OpenAccountStore(folder.Path(), "");
+  OtherConnection other{folder / "accounts.sqlite"};
+};
+
+TEST_F(SqliteAccountStoreBesideAnotherConnection, ReadsAnswerWhileTheOtherHoldsTheWriteLock) {
   // EXCLUSIVE: in a rollback-journal file this would shut readers out; with the write-ahead log it does not.
   other.Run("BEGIN EXCLUSIVE; UPDATE accounts SET data = CAST('uncommitted' AS BLOB)");
   const std::optional<server::StoredAccount> found = store->Find("ada");
@@ -123,13 +130,9 @@ TEST(SqliteAccountStore, ReadsAnswerWhileAnotherConnectionHoldsTheWriteLock) {
   other.Run("ROLLBACK");
 }
 
-TEST(SqliteAccountStore, WriteWaitsForAnotherConnectionsWriteLockInsteadOfFailing) {
-  const test_support::TempFolder folder("accounts-locked-write");
-  const auto store = server::OpenAccountStore(folder.Path(), "");
-  ASSERT_TRUE(store->Create("ada", "hash", "d0"));
-  OtherConnection other(folder / "accounts.sqlite");
+TEST_F(SqliteAccountStoreBesideAnotherConnection, WriteWaitsForTheOthersWriteLockInsteadOfFailing) {
   other.Run("BEGIN IMMEDIATE");
-  std::thread releaser([&other] {
+  std::thread releaser([this] {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     other.Run("COMMIT");
   });

@@ -1,37 +1,41 @@
-#include "account_server.h"
+#include "support/account_server.h"
 
 #include <httplib.h>
 #include <signal.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "support/postgres_cluster.h"
 
-namespace account_test {
+namespace test_support {
 
-test_support::PostgresCluster& SharedCluster() {
-  static test_support::PostgresCluster cluster;
+PostgresCluster& SharedCluster() {
+  static PostgresCluster cluster;
   return cluster;
 }
 
-const char* BackEndName(BackEnd backEnd) { return backEnd == BackEnd::Sqlite ? "SQLite" : "PostgreSQL"; }
+std::string AccountBackEndName(AccountBackEnd backEnd) {
+  return backEnd == AccountBackEnd::Sqlite ? "SQLite" : "PostgreSQL";
+}
 
-std::optional<std::string> BackEndMissing(BackEnd backEnd) {
-  if (!test_support::ServerProcess::ProgramExists()) {
-    return test_support::ServerProcess::ProgramPath().string() + " is not built";
+std::optional<std::string> AccountBackEndMissing(AccountBackEnd backEnd) {
+  if (!ServerProcess::ProgramExists()) {
+    return ServerProcess::ProgramPath().string() + " is not built";
   }
-  if (backEnd == BackEnd::Postgres && !test_support::PostgresCluster::BinaryFolder()) {
+  if (backEnd == AccountBackEnd::Postgres && !PostgresCluster::BinaryFolder()) {
     return "PostgreSQL is not installed";
   }
   return std::nullopt;
 }
 
-AccountServer::AccountServer(BackEnd backEnd, std::vector<std::string> extraArguments)
-    : _folder("accounts", test_support::TempFolder::Keep::IfTheTestFailed), _arguments(std::move(extraArguments)) {
+AccountServer::AccountServer(AccountBackEnd backEnd, std::vector<std::string> extraArguments)
+    : _folder("accounts", TempFolder::Keep::IfTheTestFailed), _arguments(std::move(extraArguments)) {
   _arguments.insert(_arguments.end(), {"--log-level", "debug", "--data-dir", (_folder / "data").string()});
-  if (backEnd == BackEnd::Postgres) {
+  if (backEnd == AccountBackEnd::Postgres) {
     const std::string url = SharedCluster().Url(SharedCluster().CreateDatabase());
     _arguments.insert(_arguments.end(), {"--accounts-database-url", url});
   }
@@ -40,7 +44,7 @@ AccountServer::AccountServer(BackEnd backEnd, std::vector<std::string> extraArgu
 
 void AccountServer::Start() {
   _process.reset();  // a running one is killed first
-  _process = std::make_unique<test_support::ServerProcess>(_arguments, _folder / "server.log");
+  _process = std::make_unique<ServerProcess>(_arguments, _folder / "server.log");
 }
 
 void AccountServer::Kill() { _process->Stop(SIGKILL); }
@@ -49,7 +53,7 @@ void AccountServer::Stop() {
   if (!_process->Stop(SIGTERM)) throw std::runtime_error("plunkfield-server did not stop within 10 s of SIGTERM");
 }
 
-Answer AccountServer::PostText(const std::string& path, const std::string& body) const {
+AccountAnswer AccountServer::PostText(const std::string& path, const std::string& body) const {
   return PostTo(Port(), path, body);
 }
 
@@ -60,15 +64,14 @@ std::string AccountServer::LogText() const {
   return text.str();
 }
 
-Answer PostTo(uint16_t port, const std::string& path, const std::string& body) {
+AccountAnswer PostTo(uint16_t port, const std::string& path, const std::string& body) {
   httplib::Client client("127.0.0.1", port);
   client.set_connection_timeout(std::chrono::seconds(2));
   client.set_read_timeout(std::chrono::seconds(10));
   const httplib::Result result = client.Post(path, body, "application/json");
   if (!result) return {};
-  Answer answer{.status = result->status, .body = nlohmann::json::parse(result->body, nullptr, false),
-                .retryAfter = result->get_header_value("Retry-After")};
-  return answer;
+  return {.status = result->status, .body = nlohmann::json::parse(result->body, nullptr, false),
+          .retryAfter = result->get_header_value("Retry-After")};
 }
 
-}  // namespace account_test
+}  // namespace test_support

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -12,20 +11,18 @@
 #include "support/temp_folder.h"
 
 namespace test_support {
+
 class PostgresCluster;
-}
 
-namespace account_test {
+enum class AccountBackEnd { Sqlite, Postgres };
 
-enum class BackEnd { Sqlite, Postgres };
+inline const std::vector<AccountBackEnd> kAccountBackEnds = {AccountBackEnd::Sqlite, AccountBackEnd::Postgres};
 
-inline const std::vector<BackEnd> kBackEnds = {BackEnd::Sqlite, BackEnd::Postgres};
-
-const char* BackEndName(BackEnd backEnd);
+std::string AccountBackEndName(AccountBackEnd backEnd);
 // Why the back end cannot run here, or nothing when it can.
-std::optional<std::string> BackEndMissing(BackEnd backEnd);
+std::optional<std::string> AccountBackEndMissing(AccountBackEnd backEnd);
 
-struct Answer {
+struct AccountAnswer {
   int status = 0;  // 0: no answer
   nlohmann::json body;
   std::string retryAfter;
@@ -37,7 +34,7 @@ struct Answer {
 // process's log goes to one file.
 class AccountServer {
  public:
-  explicit AccountServer(BackEnd backEnd, std::vector<std::string> extraArguments = {});
+  explicit AccountServer(AccountBackEnd backEnd, std::vector<std::string> extraArguments = {});
 
   void Start();
   // SIGKILL, no chance to tidy up.
@@ -46,22 +43,23 @@ class AccountServer {
   void Stop();
 
   uint16_t Port() const { return _process->Port(); }
-  Answer Post(const std::string& path, const nlohmann::json& body) const { return PostText(path, body.dump()); }
-  Answer PostText(const std::string& path, const std::string& body) const;
+  std::string Url() const { return _process->Url(); }
+  AccountAnswer Post(const std::string& path, const nlohmann::json& body) const { return PostText(path, body.dump()); }
+  AccountAnswer PostText(const std::string& path, const std::string& body) const;
   std::string LogText() const;
   // The arguments every process gets (for tests of what the log and --help show).
   const std::vector<std::string>& Arguments() const { return _arguments; }
 
  private:
-  test_support::TempFolder _folder;
+  TempFolder _folder;
   std::vector<std::string> _arguments;
-  std::unique_ptr<test_support::ServerProcess> _process;
+  std::unique_ptr<ServerProcess> _process;
 };
 
 // One throwaway cluster for the whole test program, started when a test first needs it.
-test_support::PostgresCluster& SharedCluster();
+PostgresCluster& SharedCluster();
 
 // The answer of POST `path` on a loopback server at `port`.
-Answer PostTo(uint16_t port, const std::string& path, const std::string& body);
+AccountAnswer PostTo(uint16_t port, const std::string& path, const std::string& body);
 
-}  // namespace account_test
+}  // namespace test_support
