@@ -21,14 +21,16 @@ class ServerProcess {
   static std::filesystem::path ProgramPath();
   static bool ProgramExists();
 
-  // Starts the program with --port 0 and `arguments` and reads its port from the first line of its
-  // stdout. Throws std::runtime_error when it cannot start or reports no port within 10 s.
+  // Starts the program with --port 0 --relay-port 0 and `arguments` and reads its ports from the
+  // first line of its stdout. Throws std::runtime_error when it cannot start or reports no port within 10 s.
   explicit ServerProcess(std::vector<std::string> arguments = {"--test-clock"});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   uint16_t Port() const { return _port; }
+  // The room relay's UDP port.
+  uint16_t RelayPort() const { return _relayPort; }
   std::string Url(std::string_view path = "/") const;
 
   // Sends `signal` and waits up to `limit` for the exit. The wait status, or nothing when the
@@ -47,6 +49,7 @@ class ServerProcess {
   pid_t _pid = -1;
   int _stdout = -1;
   uint16_t _port = 0;
+  uint16_t _relayPort = 0;
 };
 
 }  // namespace test_support
