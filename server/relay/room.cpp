@@ -21,15 +21,16 @@ RoomSlot* Room::Slot(int32_t actor) {
   return found == _slots.end() ? nullptr : &*found;
 }
 
-RoomSlot* Room::DroppedSlotOf(const std::string& userId) {
-  const auto found = std::find_if(_slots.begin(), _slots.end(), [&userId](const RoomSlot& s) {
-    return s.session == nullptr && !userId.empty() && s.userId == userId;
+RoomSlot* Room::DroppedSlotOf(const std::string& rejoinToken) {
+  const auto found = std::find_if(_slots.begin(), _slots.end(), [&rejoinToken](const RoomSlot& s) {
+    return s.session == nullptr && !rejoinToken.empty() && s.rejoinToken == rejoinToken;
   });
   return found == _slots.end() ? nullptr : &*found;
 }
 
-RoomSlot& Room::AddPlayer(Session& session) {
-  RoomSlot& slot = _slots.emplace_back(RoomSlot{_nextActor++, session.nickName, session.userId, &session, {}});
+RoomSlot& Room::AddPlayer(Session& session, std::string rejoinToken) {
+  RoomSlot& slot =
+      _slots.emplace_back(RoomSlot{_nextActor++, session.nickName, session.userId, std::move(rejoinToken), &session, {}});
   if (_master == 0) _master = slot.actor;
   return slot;
 }

@@ -14,11 +14,13 @@ namespace server {
 
 struct Session;
 
-// A player's place in a room. A dropped player keeps it, without a session, until its deadline.
+// A player's place in a room. A dropped player keeps it, without a session, until its deadline, and
+// takes it back with its rejoin token.
 struct RoomSlot {
   int32_t actor = 0;
   std::string nickName;
   std::string userId;
+  std::string rejoinToken;
   Session* session = nullptr;
   std::chrono::steady_clock::time_point dropDeadline{};
 };
@@ -40,10 +42,10 @@ class Room {
   bool IsListed() const { return _settings.isVisible; }
 
   RoomSlot* Slot(int32_t actor);
-  // The slot a dropped player with this user id may come back into.
-  RoomSlot* DroppedSlotOf(const std::string& userId);
+  // The kept slot of a dropped player whose rejoin token this is.
+  RoomSlot* DroppedSlotOf(const std::string& rejoinToken);
   // A new slot with the next actor number; the first one makes its player the master client.
-  RoomSlot& AddPlayer(Session& session);
+  RoomSlot& AddPlayer(Session& session, std::string rejoinToken);
   // Frees the slot for good, with its player's views. True when the master client changed.
   bool RemovePlayer(int32_t actor);
   std::vector<Session*> Sessions() const;

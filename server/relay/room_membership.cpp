@@ -7,6 +7,7 @@
 #include "server/relay/encoded_size.h"
 #include "server/relay/lobby.h"
 #include "server/relay/outbox.h"
+#include "server/relay/rejoin_token.h"
 #include "server/relay/room.h"
 #include "server/relay/room_directory.h"
 #include "server/relay/session.h"
@@ -67,7 +68,7 @@ Verdict RoomMembership::Create(Session& session, const wire::relay::CreateRoom& 
   wire::relay::RoomSettings settings = request.settings;
   if (settings.maxPlayers == 0) settings.maxPlayers = _limits.maxPlayersPerRoom;
   Room& room = _directory.Add(std::make_unique<Room>(request.name, std::move(settings)));
-  Enter(session, room, room.AddPlayer(session), true);
+  Enter(session, room, room.AddPlayer(session, NewRejoinToken()), true);
   _lobby.RoomChanged(room);
   return std::nullopt;
 }
@@ -82,7 +83,10 @@ Verdict RoomMembership::Join(Session& session, const wire::relay::JoinRoom& requ
     _outbox.Send(session, RoomFailed{false, RoomFailureCode::NotFound, "no room of that name"});
     return std::nullopt;
   }
-  if (RoomSlot* kept = room->DroppedSlotOf(session.userId)) {
+  if (request.rejoinToken.size() > _limits.maxNameBytes) {
+    return Refusal{RelayError::TooLarge, fmt::format("a rejoin token of {} bytes", request.rejoinToken.size())};
+  }
+  if (RoomSlot* kept = room->DroppedSlotOf(request.rejoinToken)) {
     kept->session = &session;
     Enter(session, *room, *kept, false);
     return std::nullopt;
@@ -95,7 +99,7 @@ Verdict RoomMembership::Join(Session& session, const wire::relay::JoinRoom& requ
     _outbox.Send(session, RoomFailed{false, RoomFailureCode::Full, "the room is full"});
     return std::nullopt;
   }
-  Enter(session, *room, room->AddPlayer(session), false);
+  Enter(session, *room, room->AddPlayer(session, NewRejoinToken()), false);
   _lobby.RoomChanged(*room);
   return std::nullopt;
 }
@@ -104,7 +108,8 @@ void RoomMembership::Enter(Session& session, Room& room, RoomSlot& slot, bool cr
   _lobby.Leave(session);
   session.room = &room;
   session.actor = slot.actor;
-  _outbox.Send(session, wire::relay::RoomEntered{room.Listing(false), room.Players(), slot.actor, room.Master(), created});
+  _outbox.Send(session, wire::relay::RoomEntered{room.Listing(false), room.Players(), slot.actor, room.Master(), created,
+                                                 slot.rejoinToken});
   for (const wire::relay::Instantiate& instantiation : room.Instantiations()) _outbox.Send(session, instantiation);
   for (const wire::relay::OwnerChanged& change : room.OwnerChanges()) _outbox.Send(session, change);
   const std::vector<Session*> sessions = room.Sessions();

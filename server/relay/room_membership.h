@@ -26,7 +26,7 @@ class RoomMembership {
       : _directory(directory), _lobby(lobby), _outbox(outbox), _limits(limits) {}
 
   Verdict Create(Session& session, const wire::relay::CreateRoom& request, Clock::time_point now);
-  // Into a kept slot of the same user id when there is one, else into a new slot.
+  // Into the kept slot the rejoin token names when there is one, else into a new slot.
   Verdict Join(Session& session, const wire::relay::JoinRoom& request);
   Verdict Leave(Session& session, const wire::relay::LeaveRoom& request, Clock::time_point now);
   // The connection ended: the slot is kept for the room's player time-to-live.

@@ -59,7 +59,7 @@ struct Hello {
   static constexpr MessageKind kKind = MessageKind::Hello;
   int32_t protocolVersion = 0;
   std::string gameVersion;
-  std::string userId;  // the slot a dropped player comes back into is found by it
+  std::string userId;
   std::string nickName;
   template <class S> static auto Tie(S& m) { return std::tie(m.protocolVersion, m.gameVersion, m.userId, m.nickName); }
 };
@@ -91,10 +91,13 @@ struct CreateRoom {
   template <class S> static auto Tie(S& m) { return std::tie(m.name, m.settings); }
 };
 
+// With the rejoin token of an earlier RoomEntered, back into the slot kept since a drop; with an
+// empty token (or one no kept slot has) as a newcomer.
 struct JoinRoom {
   static constexpr MessageKind kKind = MessageKind::JoinRoom;
   std::string name;
-  template <class S> static auto Tie(S& m) { return std::tie(m.name); }
+  std::string rejoinToken;
+  template <class S> static auto Tie(S& m) { return std::tie(m.name, m.rejoinToken); }
 };
 
 struct LeaveRoom {
@@ -229,6 +232,8 @@ struct PlayerEntry {
 };
 
 // After it the relay replays the room's live instantiations and ownership changes to the newcomer.
+// The rejoin token is this player's secret: with it a new connection takes back the slot kept after
+// a drop, within the room's player time-to-live.
 struct RoomEntered {
   static constexpr MessageKind kKind = MessageKind::RoomEntered;
   RoomListing room;
@@ -236,8 +241,9 @@ struct RoomEntered {
   int32_t localActor = 0;
   int32_t masterActor = 0;
   bool created = false;
+  std::string rejoinToken;
   template <class S> static auto Tie(S& m) {
-    return std::tie(m.room, m.players, m.localActor, m.masterActor, m.created);
+    return std::tie(m.room, m.players, m.localActor, m.masterActor, m.created, m.rejoinToken);
   }
 };
 
@@ -249,6 +255,7 @@ struct RoomFailed {
   template <class S> static auto Tie(S& m) { return std::tie(m.creating, m.failure, m.message); }
 };
 
+// The player is outside rooms and lobby; JoinLobby brings the room list back.
 struct LeftRoom {
   static constexpr MessageKind kKind = MessageKind::LeftRoom;
   template <class S> static auto Tie(S&) { return std::tie(); }

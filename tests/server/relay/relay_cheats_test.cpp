@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheatCase{"a message only the relay sends", r::MasterChanged{3}, r::RelayError::Malformed},
         CheatCase{"a second handshake", r::Hello{r::kProtocolVersion, r::kGameVersion, "host", "Player"},
                   r::RelayError::AlreadyGreeted},
-        CheatCase{"join while in the room", r::JoinRoom{kRoom}, r::RelayError::AlreadyInRoom}),
+        CheatCase{"join while in the room", r::JoinRoom{kRoom, ""}, r::RelayError::AlreadyInRoom}),
     test_support::CaseName());
 
 TEST_F(RelayCheatTest, RefusalsAreAllAnsweredAndCountedButLoggedOncePerInterval) {

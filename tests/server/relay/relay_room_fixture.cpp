@@ -41,7 +41,7 @@ int32_t RelayRoomFixture::Create(RelayTestClient& client, const std::string& roo
 }
 
 int32_t RelayRoomFixture::Join(RelayTestClient& client, const std::string& room) {
-  client.Send(r::JoinRoom{room});
+  client.Send(r::JoinRoom{room, ""});
   const auto entered = client.Take<r::RoomEntered>();
   return entered ? entered->localActor : 0;
 }

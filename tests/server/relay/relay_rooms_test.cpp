@@ -59,7 +59,7 @@ TEST_F(RelayRoomsTest, AThirdClientSeesTheRoomUntilItIsFullAndClosed) {
       << "the lobby lists the lobby-listed properties only";
 
   auto guest = Clients().Greeted("guest");
-  guest->Send(r::JoinRoom{kRoom});
+  guest->Send(r::JoinRoom{kRoom, ""});
   const auto entered = guest->Take<r::RoomEntered>();
   ASSERT_TRUE(entered);
   EXPECT_FALSE(entered->created);
@@ -75,7 +75,7 @@ TEST_F(RelayRoomsTest, AThirdClientSeesTheRoomUntilItIsFullAndClosed) {
       << "a closed room must leave the others' lists";
 
   auto late = Clients().Greeted("late");
-  late->Send(r::JoinRoom{kRoom});
+  late->Send(r::JoinRoom{kRoom, ""});
   const auto failed = late->Take<r::RoomFailed>();
   ASSERT_TRUE(failed);
   EXPECT_FALSE(failed->creating);
@@ -88,7 +88,7 @@ TEST_F(RelayRoomsTest, AFullRoomTurnsAwayAThirdPlayer) {
   auto guest = Clients().Greeted("guest");
   ASSERT_NE(RelayRoomFixture::Join(*guest, kRoom), 0);
   auto third = Clients().Greeted("third");
-  third->Send(r::JoinRoom{kRoom});
+  third->Send(r::JoinRoom{kRoom, ""});
   const auto failed = third->Take<r::RoomFailed>();
   ASSERT_TRUE(failed);
   EXPECT_EQ(failed->failure, r::RoomFailureCode::Full);
@@ -103,7 +103,7 @@ TEST_F(RelayRoomsTest, CreatingATakenNameOrJoiningNoRoomFailsWithTheReason) {
   ASSERT_TRUE(taken);
   EXPECT_TRUE(taken->creating);
   EXPECT_EQ(taken->failure, r::RoomFailureCode::NameTaken);
-  other->Send(r::JoinRoom{"no such room"});
+  other->Send(r::JoinRoom{"no such room", ""});
   const auto missing = other->Take<r::RoomFailed>();
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->failure, r::RoomFailureCode::NotFound);
@@ -133,20 +133,26 @@ TEST_F(RelayRoomsTest, ADroppedPlayerComesBackIntoItsSlotWithItsBall) {
   auto host = Clients().Greeted("host");
   const int32_t master = RelayRoomFixture::Create(*host, kRoom);
   auto guest = Clients().Greeted("guest");
-  const int32_t actor = RelayRoomFixture::Join(*guest, kRoom);
+  guest->Send(r::JoinRoom{kRoom, ""});
+  const auto first = guest->Take<r::RoomEntered>();
+  ASSERT_TRUE(first);
+  const int32_t actor = first->localActor;
+  EXPECT_EQ(first->rejoinToken.size(), 32u);
   const int32_t ball = RelayRoomFixture::SpawnBall(*guest, actor, {host.get()});
 
   guest->Drop();
   EXPECT_TRUE(host->Take<r::PlayerLeft>([&](const r::PlayerLeft& m) { return m.actor == actor && !m.forGood; }))
       << "a drop keeps the slot";
-  auto stranger = Clients().Greeted("stranger");
-  stranger->Send(r::JoinRoom{kRoom});
+  // Neither the same user id nor a made-up token takes the kept slot.
+  auto stranger = Clients().Greeted("guest");
+  stranger->Send(r::JoinRoom{kRoom, "00000000000000000000000000000000"});
   const auto full = stranger->Take<r::RoomFailed>();
   ASSERT_TRUE(full) << "the kept slot still counts";
   EXPECT_EQ(full->failure, r::RoomFailureCode::Full);
 
-  auto back = Clients().Greeted("guest");
-  back->Send(r::JoinRoom{kRoom});
+  // The game connects again under a new user id and brings its token.
+  auto back = Clients().Greeted("guest-again");
+  back->Send(r::JoinRoom{kRoom, first->rejoinToken});
   const auto entered = back->Take<r::RoomEntered>();
   ASSERT_TRUE(entered);
   EXPECT_EQ(entered->localActor, actor);
@@ -177,7 +183,7 @@ TEST_F(RelayRoomsTest, AnEmptyRoomClosesAtOnceAndLeavesTheList) {
   host->Send(r::LeaveRoom{true});
   EXPECT_TRUE(watcher->Take<r::RoomList>(ListEntry(kRoom, [](const r::RoomListing& l) { return l.removed; })));
   auto other = Clients().Greeted("other");
-  other->Send(r::JoinRoom{kRoom});
+  other->Send(r::JoinRoom{kRoom, ""});
   const auto failed = other->Take<r::RoomFailed>();
   ASSERT_TRUE(failed);
   EXPECT_EQ(failed->failure, r::RoomFailureCode::NotFound);
