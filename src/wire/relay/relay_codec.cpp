@@ -47,7 +47,7 @@ class FieldWriter {
 
   template <class T>
   void Fields(const T& part) {
-    std::apply([this](const auto&... fields) { (Field(fields), ...); }, T::Tie(part));
+    std::apply([&](const auto&... fields) { (Field(fields), ...); }, T::Tie(part));
   }
 
   std::vector<NetValue>& Values() { return _values; }
@@ -57,16 +57,17 @@ class FieldWriter {
 };
 
 template <class T>
-struct ValueTypeOf;
-template <> struct ValueTypeOf<bool> { static constexpr NetValueType kType = NetValueType::Bool; };
-template <> struct ValueTypeOf<int32_t> { static constexpr NetValueType kType = NetValueType::Int32; };
-template <> struct ValueTypeOf<float> { static constexpr NetValueType kType = NetValueType::Float; };
-template <> struct ValueTypeOf<std::string> { static constexpr NetValueType kType = NetValueType::String; };
-template <> struct ValueTypeOf<Vec2> { static constexpr NetValueType kType = NetValueType::Vec2; };
-template <> struct ValueTypeOf<Vec3> { static constexpr NetValueType kType = NetValueType::Vec3; };
-template <> struct ValueTypeOf<NetTable> { static constexpr NetValueType kType = NetValueType::Table; };
-template <> struct ValueTypeOf<std::vector<int32_t>> { static constexpr NetValueType kType = NetValueType::Int32Array; };
-template <> struct ValueTypeOf<std::vector<float>> { static constexpr NetValueType kType = NetValueType::FloatArray; };
+constexpr NetValueType ValueTypeOf() {
+  if constexpr (std::is_same_v<T, bool>) return NetValueType::Bool;
+  else if constexpr (std::is_same_v<T, int32_t>) return NetValueType::Int32;
+  else if constexpr (std::is_same_v<T, float>) return NetValueType::Float;
+  else if constexpr (std::is_same_v<T, std::string>) return NetValueType::String;
+  else if constexpr (std::is_same_v<T, Vec2>) return NetValueType::Vec2;
+  else if constexpr (std::is_same_v<T, Vec3>) return NetValueType::Vec3;
+  else if constexpr (std::is_same_v<T, NetTable>) return NetValueType::Table;
+  else if constexpr (std::is_same_v<T, std::vector<int32_t>>) return NetValueType::Int32Array;
+  else return NetValueType::FloatArray;
+}
 
 template <class T>
 T ValueAs(const NetValue& value) {
@@ -91,7 +92,7 @@ class FieldReader {
   template <class T>
   bool Field(T& field) {
     if constexpr (kIsPlainValue<T>) {
-      const NetValue* value = Next(ValueTypeOf<T>::kType);
+      const NetValue* value = Next(ValueTypeOf<T>());
       if (value == nullptr) return false;
       field = ValueAs<T>(*value);
       return true;
@@ -127,7 +128,7 @@ class FieldReader {
 
   template <class T>
   bool Fields(T& part) {
-    return std::apply([this](auto&... fields) { return (Field(fields) && ...); }, T::Tie(part));
+    return std::apply([&](auto&... fields) { return (Field(fields) && ...); }, T::Tie(part));
   }
 
   bool AtEnd() {
