@@ -47,6 +47,11 @@ class NetworkView final : public engine::Component {
   uint8_t Group() const { return _group; }
   const std::vector<wire::NetValue>& InstantiationData() const { return _instantiationData; }
 
+  // An observed view's pose and velocity go from its owner to the other peers 20 times a second,
+  // and are shown there a little behind, smoothed; other views move only by remote calls.
+  bool IsObserved() const { return _observed; }
+  void SetObserved(bool observed) { _observed = observed; }
+
   // Takes the view over for this peer; offline at once, online once the server agrees.
   void RequestOwnership();
   void TransferOwnership(int32_t actorNumber);
@@ -91,6 +96,7 @@ class NetworkView final : public engine::Component {
   int32_t _viewId = 0;
   int32_t _ownerActor = kRoomOwner;
   uint8_t _group = 0;
+  bool _observed = false;
   std::vector<wire::NetValue> _instantiationData;
   std::unordered_map<std::string, Registered> _methods;
 };
