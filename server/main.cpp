@@ -1,14 +1,16 @@
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "wire/build_info.h"
 #include "engine/core/log.h"
 #include "server/http/http_front.h"
-#include "server/relay/relay_worker.h"
+#include "server/relay/relay.h"
 #include "server/stop_signals.h"
 
 namespace {
@@ -20,7 +22,7 @@ const std::map<std::string, engine::LogLevel> kLogLevels = {{"debug", engine::Lo
 
 int Serve(const server::HttpFrontOptions& options, const server::RelayOptions& relayOptions) {
   server::HttpFront front(options);
-  server::RelayWorker relay(relayOptions);
+  server::Relay relay(relayOptions);
   const server::StopSignals signals([&front, &relay](int) {
     relay.Stop();
     front.Stop();
@@ -47,6 +49,10 @@ int main(int argc, char** argv) {
   app.add_option("--relay-port", relayOptions.port,
                  "UDP port of the room relay; 0 picks a free one (printed after \" relay \" on the first line)")
       ->capture_default_str();
+  relayOptions.workers = std::max(1u, std::thread::hardware_concurrency());
+  app.add_option("--relay-workers", relayOptions.workers,
+                 "Relay workers, each with a thread and a UDP port of its own (--relay-port + i); default one per core")
+      ->check(CLI::Range(1, 256));
   app.add_flag("--test-clock", options.testClock, "Serve POST /test/clock to set the server's clock (tests only)");
   app.add_option("--log-level", logLevel, "Lowest level logged to stderr; debug shows every request")
       ->check(CLI::IsMember(kLogLevels))

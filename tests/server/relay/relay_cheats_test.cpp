@@ -10,7 +10,7 @@
 
 #include "engine/core/log.h"
 #include "relay_room_fixture.h"
-#include "server/relay/relay_worker.h"
+#include "server/relay/relay.h"
 #include "support/test_name.h"
 #include "wire/relay/relay_codec.h"
 #include "wire/relay/remote_call_names.h"
@@ -51,8 +51,9 @@ class RelayCheatTest : public ::testing::Test {
   void SetUp() override {
     RelayOptions options;
     options.port = 0;
-    _relay = std::make_unique<RelayWorker>(options);
-    _port = _relay->Start();
+    _relay = std::make_unique<Relay>(options);
+    _relay->Start();
+    _port = _relay->Port();
     RelayRoomFixture clients(_port);
     host = clients.Greeted("host");
     guest = clients.Greeted("guest");
@@ -68,7 +69,7 @@ class RelayCheatTest : public ::testing::Test {
     ASSERT_EQ(RelayRoomFixture::SpawnBall(*cheat, 3, {host.get(), guest.get()}), kCheatBall);
   }
 
-  const RelayCounters& Counters() const { return _relay->Counters(); }
+  const RelayCounters& Counters() const { return _relay->Counters(0); }
   uint16_t Port() const { return _port; }
 
   // The guest steers its ball through the server; both honest players get exactly that call, and
@@ -91,7 +92,7 @@ class RelayCheatTest : public ::testing::Test {
   std::unique_ptr<RelayTestClient> cheat;
 
  private:
-  std::unique_ptr<RelayWorker> _relay;
+  std::unique_ptr<Relay> _relay;
   uint16_t _port = 0;
 };
 

@@ -34,7 +34,7 @@ class RelayRoomsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!ServerProcess::ProgramExists()) GTEST_SKIP() << ServerProcess::ProgramPath() << " is not built";
-    _server = std::make_unique<ServerProcess>(std::vector<std::string>{});
+    _server = std::make_unique<ServerProcess>(std::vector<std::string>{"--relay-workers", "1"});
     _clients = std::make_unique<RelayRoomFixture>(_server->RelayPort());
   }
 
@@ -270,7 +270,7 @@ class RelayHandshakeTest : public ::testing::TestWithParam<HandshakeCase> {};
 
 TEST_P(RelayHandshakeTest, AMismatchIsRefusedWithAReasonAndTheLinkClosed) {
   if (!ServerProcess::ProgramExists()) GTEST_SKIP() << ServerProcess::ProgramPath() << " is not built";
-  ServerProcess server(std::vector<std::string>{});
+  ServerProcess server(std::vector<std::string>{"--relay-workers", "1"});
   RelayTestClient client(server.RelayPort());
   EXPECT_FALSE(client.Greet("user", GetParam().gameVersion, GetParam().protocolVersion));
   const auto refused = client.Take<r::Refused>();
