@@ -199,6 +199,22 @@ TEST_F(RelayCheatTest, AFloodIsDroppedThenCutOffWhileTheHonestPairPlaysOn) {
   EXPECT_GT(host->Everything().size(), hostSeen);
 }
 
+TEST_F(RelayCheatTest, OnePeerMakesOnlyAFewRoomsAMinute) {
+  RelayRoomFixture clients(Port());
+  auto maker = clients.Greeted("maker");
+  const size_t allowed = RelayLimits{}.maxRoomsPerPeer;
+  for (size_t i = 0; i < allowed; ++i) {
+    ASSERT_NE(RelayRoomFixture::Create(*maker, "spam " + std::to_string(i)), 0);
+    maker->Send(r::LeaveRoom{true});
+    ASSERT_TRUE(maker->Take<r::LeftRoom>());
+  }
+  maker->Send(r::CreateRoom{"one too many", RaceRoomSettings()});
+  const auto report = maker->Take<r::ErrorReport>();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->code, r::RelayError::TooManyRooms);
+  EXPECT_EQ(Counters().Refusals(r::RelayError::TooManyRooms), 1u);
+}
+
 TEST_F(RelayCheatTest, AnythingBeforeTheHandshakeIsRefused) {
   RelayTestClient stranger(Port());
   stranger.Send(r::JoinLobby{});

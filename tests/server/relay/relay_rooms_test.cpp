@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -256,6 +257,27 @@ TEST_F(RelayRoomsTest, ViewStateReachesTheOtherPlayerStampedWithItsSender) {
   ASSERT_EQ(states->views.size(), 2u);
   EXPECT_TRUE(states->views[0] == row);
   EXPECT_TRUE(states->views[1] == own);
+}
+
+TEST_F(RelayRoomsTest, ALongListComesInPacketsOfAFewRooms) {
+  constexpr int kRooms = 11;
+  std::vector<std::unique_ptr<RelayTestClient>> hosts;
+  for (int i = 0; i < kRooms; ++i) {
+    hosts.push_back(Clients().Greeted("host" + std::to_string(i)));
+    RelayRoomFixture::Create(*hosts.back(), "room " + std::to_string(i));
+  }
+  auto watcher = Clients().Greeted("watcher");
+  watcher->Send(r::JoinLobby{});
+  std::set<std::string> seen;
+  int packets = 0;
+  while (seen.size() < kRooms) {
+    const auto list = watcher->Take<r::RoomList>();
+    ASSERT_TRUE(list) << seen.size() << " rooms seen";
+    ++packets;
+    EXPECT_LE(list->rooms.size(), r::kRoomListEntriesPerPacket);
+    for (const r::RoomListing& room : list->rooms) seen.insert(room.name);
+  }
+  EXPECT_EQ(packets, (kRooms + r::kRoomListEntriesPerPacket - 1) / r::kRoomListEntriesPerPacket);
 }
 
 struct HandshakeCase {
