@@ -16,6 +16,18 @@ namespace wire::relay {
 // Every message between the game and the relay. Each struct lists its fields once, in Tie, in the
 // order they travel; RelayCodec encodes and decodes all of them from that list alone. A message's
 // kind is its number on the wire, so kinds never change or get reused.
+//
+// A conversation, every message on the reliable channel but ViewStates:
+//   client Hello                 relay Welcome, or Refused and the link closes (reason = its code)
+//   client JoinLobby             relay JoinedLobby, RoomList (one or more), LobbyStatistics; later
+//                                a RoomList of the changed rooms on every change
+//   client CreateRoom/JoinRoom   relay RoomEntered (then the room's Instantiate and OwnerChanged so
+//                                far), RoomFailed, or SeatOffer (take the seat on another worker)
+//   in a room                    PlayerEntered, PlayerLeft, MasterChanged, RoomOpenChanged,
+//                                RoomPropertiesChanged, RemoteCall, Instantiate, OwnerChanged and
+//                                ViewStates arrive as the room changes
+//   client LeaveRoom             relay LeftRoom
+// Every refused request is answered with an ErrorReport naming its kind; the state stays as it was.
 enum class MessageKind : int32_t {
   // Client to relay.
   Hello = 1,

@@ -223,5 +223,19 @@ TEST_F(RelayCheatTest, AnythingBeforeTheHandshakeIsRefused) {
   EXPECT_EQ(report->code, r::RelayError::NotGreeted);
 }
 
+TEST(RelayGreeting, AConnectionThatNeverGreetsIsClosed) {
+  RelayOptions options;
+  options.port = 0;
+  options.limits.greetingTimeout = std::chrono::milliseconds(200);
+  Relay relay(options);
+  relay.Start();
+  RelayTestClient silent(relay.Port());
+  const auto refused = silent.Take<r::Refused>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->code, r::RelayError::NotGreeted);
+  EXPECT_EQ(silent.WaitForClose(), static_cast<uint32_t>(r::RelayError::NotGreeted));
+  EXPECT_EQ(relay.Counters(0).Refusals(r::RelayError::NotGreeted), 1u);
+}
+
 }  // namespace
 }  // namespace server::testing

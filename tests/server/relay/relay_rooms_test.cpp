@@ -177,6 +177,44 @@ TEST_F(RelayRoomsTest, AKeptSlotIsFreedWhenItsTimeToLiveEnds) {
   EXPECT_NE(again, 0);
 }
 
+TEST_F(RelayRoomsTest, AMasterWhoseKeptSlotExpiresHandsTheRoleOver) {
+  auto host = Clients().Greeted("host");
+  const int32_t master = RelayRoomFixture::Create(*host, kRoom, RaceRoomSettings(2, 200));
+  auto guest = Clients().Greeted("guest");
+  const int32_t actor = RelayRoomFixture::Join(*guest, kRoom);
+  host->Drop();
+  EXPECT_TRUE(guest->Take<r::PlayerLeft>([&](const r::PlayerLeft& m) { return m.actor == master && !m.forGood; }));
+  EXPECT_TRUE(guest->Take<r::PlayerLeft>([&](const r::PlayerLeft& m) { return m.actor == master && m.forGood; }));
+  const auto handed = guest->Take<r::MasterChanged>();
+  ASSERT_TRUE(handed);
+  EXPECT_EQ(handed->masterActor, actor);
+}
+
+TEST_F(RelayRoomsTest, OwnershipMovesOnlyAsItsOwnerOrCreatorSays) {
+  auto host = Clients().Greeted("host");
+  const int32_t first = RelayRoomFixture::Create(*host, kRoom);
+  auto guest = Clients().Greeted("guest");
+  const int32_t second = RelayRoomFixture::Join(*guest, kRoom);
+  const int32_t ball = RelayRoomFixture::SpawnBall(*host, first, {guest.get()});
+  const auto ownedBy = [ball](int32_t owner) {
+    return std::function<bool(const r::OwnerChanged&)>(
+        [ball, owner](const r::OwnerChanged& m) { return m.viewId == ball && m.ownerActor == owner; });
+  };
+
+  host->Send(r::TransferOwnership{ball, second});
+  EXPECT_TRUE(guest->Take<r::OwnerChanged>(ownedBy(second)));
+  EXPECT_TRUE(host->Take<r::OwnerChanged>(ownedBy(second)));
+  // The new owner steers it now; the creator may take it back.
+  guest->Send(r::RemoteCall{ball, wire::rpc::kTurn, r::CallTarget::AllViaServer, {wire::NetValue(1.f)}, 0});
+  EXPECT_TRUE(host->Take<r::RemoteCall>([&](const r::RemoteCall& m) { return m.senderActor == second; }));
+  host->Send(r::RequestOwnership{ball});
+  EXPECT_TRUE(guest->Take<r::OwnerChanged>(ownedBy(first)));
+  guest->Send(r::RemoteCall{ball, wire::rpc::kTurn, r::CallTarget::AllViaServer, {wire::NetValue(1.f)}, 0});
+  const auto refused = guest->Take<r::ErrorReport>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->code, r::RelayError::NotViewOwner);
+}
+
 TEST_F(RelayRoomsTest, AnEmptyRoomClosesAtOnceAndLeavesTheList) {
   auto watcher = Clients().InLobby("watcher");
   auto host = Clients().Greeted("host");
