@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <spdlog/fmt/fmt.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "wire/build_info.h"
 #include "engine/core/log.h"
@@ -17,7 +19,7 @@
 #include "server/data_folder.h"
 #include "server/http/http_front.h"
 #include "server/http/open_file_limit.h"
-#include "server/relay/relay_worker.h"
+#include "server/relay/relay.h"
 #include "server/stop_signals.h"
 #include "server/storage/account_store.h"
 #include "server/storage/database_url.h"
@@ -62,7 +64,7 @@ int Serve(const server::HttpFrontOptions& options, const AccountSettings& accoun
                                      openFiles, options.serving.maxConnections));
   }
   server::HttpFront front(options);
-  server::RelayWorker relay(relayOptions);
+  server::Relay relay(relayOptions);
   const server::StopSignals signals([&front, &relay](int) {
     relay.Stop();
     front.Stop();
@@ -113,6 +115,10 @@ int main(int argc, char** argv) {
   app.add_option("--http-workers", serving.workerThreads, "Threads that run request handlers")
       ->check(CLI::Range(1, 256))
       ->capture_default_str();
+  relayOptions.workers = std::max(1u, std::thread::hardware_concurrency());
+  app.add_option("--relay-workers", relayOptions.workers,
+                 "Relay workers, each with a thread and a UDP port of its own (--relay-port + i); default one per core")
+      ->check(CLI::Range(1, 256));
   app.add_option("--log-level", logLevel, "Lowest level logged to stderr; debug shows every request")
       ->check(CLI::IsMember(kLogLevels))
       ->capture_default_str();

@@ -11,33 +11,32 @@
 namespace server {
 
 using wire::relay::RoomList;
+using wire::relay::RoomListing;
 
 namespace {
 
-std::vector<RoomList> Chunked(const std::vector<const Room*>& rooms, bool removed) {
+std::vector<RoomList> Chunked(std::vector<RoomListing> rooms) {
   std::vector<RoomList> lists;
   for (size_t i = 0; i < rooms.size(); ++i) {
     if (i % wire::relay::kRoomListEntriesPerPacket == 0) lists.emplace_back();
-    wire::relay::RoomListing listing = rooms[i]->Listing(true);
-    listing.removed = removed;
-    lists.back().rooms.push_back(std::move(listing));
+    lists.back().rooms.push_back(std::move(rooms[i]));
   }
   return lists;
 }
 
 }  // namespace
 
-void Lobby::Join(Session& session, int32_t playersOnline) {
+void Lobby::Join(Session& session) {
   if (!session.inLobby) {
     session.inLobby = true;
     _members.push_back(&session);
   }
   _outbox.Send(session, wire::relay::JoinedLobby{});
-  const std::vector<const Room*> listed = _directory.Listed();
-  std::vector<RoomList> lists = Chunked(listed, false);
+  std::vector<RoomList> lists = Chunked(_directory.Listed());
   if (lists.empty()) lists.emplace_back();  // an empty first list says there are no rooms
   for (const RoomList& list : lists) _outbox.Send(session, list);
-  _outbox.Send(session, wire::relay::LobbyStatistics{playersOnline, static_cast<int32_t>(_directory.Count())});
+  _outbox.Send(session, wire::relay::LobbyStatistics{static_cast<int32_t>(_directory.TotalLoad()),
+                                                     static_cast<int32_t>(_directory.RoomCount())});
 }
 
 void Lobby::Leave(Session& session) {
@@ -47,16 +46,20 @@ void Lobby::Leave(Session& session) {
 }
 
 void Lobby::RoomChanged(const Room& room) {
-  if (room.IsListed()) SendToMembers({&room}, false);
+  if (room.IsListed()) _directory.Publish(room.Listing(true));
 }
 
 void Lobby::RoomRemoved(const Room& room) {
-  if (room.IsListed()) SendToMembers({&room}, true);
+  if (!room.IsListed()) return;
+  RoomListing listing = room.Listing(true);
+  listing.removed = true;
+  _directory.Publish(listing);
 }
 
-void Lobby::SendToMembers(std::vector<const Room*> rooms, bool removed) {
-  if (_members.empty()) return;
-  for (const RoomList& list : Chunked(rooms, removed)) _outbox.SendAll(_members, list);
+void Lobby::Deliver() {
+  std::vector<RoomListing> changes = _directory.TakeChanges(_worker);
+  if (changes.empty() || _members.empty()) return;
+  for (const RoomList& list : Chunked(std::move(changes))) _outbox.SendAll(_members, list);
 }
 
 }  // namespace server

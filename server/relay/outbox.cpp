@@ -30,10 +30,10 @@ void Outbox::Fan(std::span<Session* const> sessions, const wire::relay::Message&
                  bool reliable) {
   std::string error;
   const auto bytes = wire::relay::RelayCodec::Encode(message, error);
-  if (!bytes) {
+  if (!bytes || bytes->size() > wire::relay::kMaxServerPacketBytes) {
     // Only checked input reaches here, so this is a fault of the relay's own.
-    engine::Log::Error(fmt::format("relay: cannot encode {}: {}",
-                                   wire::relay::MessageKindName(wire::relay::KindOf(message)), error));
+    engine::Log::Error(fmt::format("relay: cannot send {}: {}", wire::relay::MessageKindName(wire::relay::KindOf(message)),
+                                   bytes ? fmt::format("{} bytes", bytes->size()) : error));
     return;
   }
   ENetPacket* packet = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,7 +12,10 @@ struct RelayOptions {
   static constexpr uint16_t kDefaultPort = 28081;
 
   std::string bind = "127.0.0.1";
-  uint16_t port = kDefaultPort;  // UDP; 0: a free port chosen by the system
+  // UDP: the first worker's, where clients connect; worker i listens on port + i. 0: free ports
+  // chosen by the system.
+  uint16_t port = kDefaultPort;
+  size_t workers = 1;
   RelayLimits limits;
 };
 

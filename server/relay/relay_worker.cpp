@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "server/relay/room_directory.h"
 #include "wire/relay/relay_codec.h"
 #include "wire/relay/relay_protocol.h"
 
@@ -35,12 +36,14 @@ Overloaded(F...) -> Overloaded<F...>;
 
 }  // namespace
 
-RelayWorker::RelayWorker(RelayOptions options)
-    : _options(std::move(options)),
+RelayWorker::RelayWorker(size_t index, RelayOptions options, RoomDirectory& directory, SeatBook& seats)
+    : _index(index),
+      _options(std::move(options)),
+      _directory(directory),
       _outbox(_counters),
-      _lobby(_directory, _outbox),
-      _membership(_directory, _lobby, _outbox, _options.limits),
-      _traffic(_directory, _lobby, _outbox, _options.limits) {}
+      _lobby(directory, index, _outbox),
+      _membership(_rooms, RoomMembership::Shared{directory, seats, index}, _lobby, _outbox, _options.limits),
+      _traffic(_rooms, _lobby, _outbox, _options.limits) {}
 
 RelayWorker::~RelayWorker() {
   Stop();
@@ -63,6 +66,7 @@ uint16_t RelayWorker::Bind() {
   ENetAddress bound{};
   if (enet_socket_get_address(_host->socket, &bound) != 0) throw std::runtime_error("relay: cannot read its port");
   _port = bound.port;
+  _directory.SetWorker(_index, WorkerAddress{_options.bind, _port});
   return _port;
 }
 
@@ -70,10 +74,8 @@ std::string RelayWorker::Address() const {
   return fmt::format("{}:{}", _options.bind, _port);
 }
 
-uint16_t RelayWorker::Start() {
-  const uint16_t port = Bind();
+void RelayWorker::RunOnThread() {
   _thread = std::thread([this] { Run(); });
-  return port;
 }
 
 void RelayWorker::Stop() {
@@ -92,6 +94,7 @@ void RelayWorker::Run() {
     }
     if (got < 0) engine::Log::Error("relay: the ENet host failed to serve");
     _traffic.FlushStates();
+    _lobby.Deliver();
     if (now >= nextSweep) {
       Sweep(now);
       nextSweep = now + kSweepInterval;
@@ -111,6 +114,8 @@ void RelayWorker::Handle(const ENetEvent& event, Clock::time_point now) {
                                                now);
       event.peer->data = session.get();
       _sessions.emplace(session->id, std::move(session));
+      // At once, not at the next sweep: the next room is placed by it.
+      _directory.SetLoad(_index, static_cast<uint32_t>(_sessions.size()));
       return;
     }
     case ENET_EVENT_TYPE_DISCONNECT: {
@@ -119,6 +124,7 @@ void RelayWorker::Handle(const ENetEvent& event, Clock::time_point now) {
       _membership.Drop(*session, now);
       event.peer->data = nullptr;
       _sessions.erase(session->id);
+      _directory.SetLoad(_index, static_cast<uint32_t>(_sessions.size()));
       return;
     }
     case ENET_EVENT_TYPE_RECEIVE: {
@@ -171,11 +177,12 @@ Verdict RelayWorker::Dispatch(Session& session, wire::relay::Message message, Cl
           [&](const r::Hello& m) { return Greet(session, m); },
           [&](const r::JoinLobby&) -> Verdict {
             if (session.room != nullptr) return Refusal{RelayError::AlreadyInRoom, "leave the room first"};
-            _lobby.Join(session, static_cast<int32_t>(_sessions.size()));
+            _lobby.Join(session);
             return std::nullopt;
           },
           [&](const r::CreateRoom& m) { return _membership.Create(session, m, now); },
-          [&](const r::JoinRoom& m) { return _membership.Join(session, m); },
+          [&](const r::JoinRoom& m) { return _membership.Join(session, m, now); },
+          [&](const r::TakeSeat& m) { return _membership.TakeSeat(session, m, now); },
           [&](const r::LeaveRoom& m) { return _membership.Leave(session, m, now); },
           [&](const r::SetRoomOpen& m) { return _traffic.SetOpen(session, m); },
           [&](const r::SetRoomProperties& m) { return _traffic.SetProperties(session, m); },
@@ -256,7 +263,7 @@ void RelayWorker::Sweep(Clock::time_point now) {
       Close(*session, Refusal{RelayError::NotGreeted, "no Hello in time"});
     }
   }
-  _counters.SetGauges(_sessions.size(), _directory.Count(), players);
+  _counters.SetGauges(_sessions.size(), _rooms.Count(), players);
 }
 
 void RelayWorker::CloseAll() {

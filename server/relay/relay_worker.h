@@ -9,13 +9,13 @@
 #include <thread>
 #include <unordered_map>
 
-#include "server/relay/in_process_room_directory.h"
 #include "server/relay/lobby.h"
 #include "server/relay/outbox.h"
 #include "server/relay/refusal.h"
 #include "server/relay/relay_counters.h"
 #include "server/relay/relay_options.h"
 #include "server/relay/room_membership.h"
+#include "server/relay/room_table.h"
 #include "server/relay/room_traffic.h"
 #include "server/relay/session.h"
 #include "wire/relay/relay_messages.h"
@@ -25,17 +25,23 @@ typedef struct _ENetEvent ENetEvent;
 
 namespace server {
 
-// The room relay on one UDP port: one ENet host, its connections and all its rooms, served by one
-// thread with no locks on a message's path. Every message is checked before it acts: the handshake
+class RoomDirectory;
+class SeatBook;
+
+// One worker of the room relay: one ENet host on a UDP port of its own, its connections and all its
+// rooms, served by one thread with no locks on a message's path (the shared room directory and seat
+// book are touched only to create, join and list rooms). Every message is checked before it acts: the handshake
 // first, the peer's rate, the packet's size and form, then the rights of its sender; every refusal
 // is counted, answered with an error report and logged at most once per peer and interval.
 //
 // Bind opens the port (no thread yet). Run serves on the calling thread until Stop, which any thread
-// may call at any time; Start runs it on a thread of its own. Counters may be read from any thread.
+// may call at any time; RunOnThread runs it on a thread of its own, after Bind. Counters may be read
+// from any thread.
 class RelayWorker {
  public:
-  explicit RelayWorker(RelayOptions options);
-  ~RelayWorker();  // stops and joins a Start()ed worker
+  // `options.port` is this worker's own. The directory and seats outlive the worker.
+  RelayWorker(size_t index, RelayOptions options, RoomDirectory& directory, SeatBook& seats);
+  ~RelayWorker();  // stops and joins a worker run on its own thread
   RelayWorker(const RelayWorker&) = delete;
   RelayWorker& operator=(const RelayWorker&) = delete;
 
@@ -43,7 +49,7 @@ class RelayWorker {
   // it cannot listen there.
   uint16_t Bind();
   void Run();
-  uint16_t Start();
+  void RunOnThread();
   void Stop();
 
   // "host:port" as bound.
@@ -63,10 +69,12 @@ class RelayWorker {
   void Sweep(Clock::time_point now);
   void CloseAll();
 
+  size_t _index;
   RelayOptions _options;
+  RoomDirectory& _directory;
   RelayCounters _counters;
   Outbox _outbox;
-  InProcessRoomDirectory _directory;
+  RoomTable _rooms;
   Lobby _lobby;
   RoomMembership _membership;
   RoomTraffic _traffic;

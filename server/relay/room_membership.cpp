@@ -7,9 +7,11 @@
 #include "server/relay/encoded_size.h"
 #include "server/relay/lobby.h"
 #include "server/relay/outbox.h"
-#include "server/relay/rejoin_token.h"
+#include "server/relay/secret_token.h"
 #include "server/relay/room.h"
 #include "server/relay/room_directory.h"
+#include "server/relay/room_table.h"
+#include "server/relay/seat_book.h"
 #include "server/relay/session.h"
 
 namespace server {
@@ -59,48 +61,86 @@ Verdict RoomMembership::CheckCreationRate(Session& session, Clock::time_point no
 Verdict RoomMembership::Create(Session& session, const wire::relay::CreateRoom& request, Clock::time_point now) {
   if (session.room != nullptr) return Refusal{RelayError::AlreadyInRoom, "leave the room first"};
   if (Verdict refusal = CheckSettings(request)) return refusal;
-  if (_directory.Find(request.name) != nullptr) {
+  if (Verdict refusal = CheckCreationRate(session, now)) return refusal;
+  const size_t worker = _shared.directory.LeastLoaded();
+  if (!_shared.directory.Reserve(request.name, worker)) {
     _outbox.Send(session, RoomFailed{true, RoomFailureCode::NameTaken, "a room of that name exists"});
     return std::nullopt;
   }
-  if (Verdict refusal = CheckCreationRate(session, now)) return refusal;
   session.roomsCreated.push_back(now);
-  wire::relay::RoomSettings settings = request.settings;
-  if (settings.maxPlayers == 0) settings.maxPlayers = _limits.maxPlayersPerRoom;
-  Room& room = _directory.Add(std::make_unique<Room>(request.name, std::move(settings)));
-  Enter(session, room, room.AddPlayer(session, NewRejoinToken()), true);
-  _lobby.RoomChanged(room);
+  if (worker == _shared.worker) {
+    CreateHere(session, request);
+  } else {
+    OfferSeat(session, Seat{worker, true, request, {}, now + kSeatLifetime});
+  }
   return std::nullopt;
 }
 
-Verdict RoomMembership::Join(Session& session, const wire::relay::JoinRoom& request) {
+void RoomMembership::CreateHere(Session& session, const wire::relay::CreateRoom& request) {
+  wire::relay::RoomSettings settings = request.settings;
+  if (settings.maxPlayers == 0) settings.maxPlayers = _limits.maxPlayersPerRoom;
+  Room& room = _rooms.Add(std::make_unique<Room>(request.name, std::move(settings)));
+  Enter(session, room, room.AddPlayer(session, NewSecretToken()), true);
+  _lobby.RoomChanged(room);
+}
+
+Verdict RoomMembership::Join(Session& session, const wire::relay::JoinRoom& request, Clock::time_point now) {
   if (session.room != nullptr) return Refusal{RelayError::AlreadyInRoom, "leave the room first"};
   if (request.name.size() > _limits.maxNameBytes) {
     return Refusal{RelayError::TooLarge, fmt::format("a room name of {} bytes", request.name.size())};
   }
-  Room* room = _directory.Find(request.name);
-  if (room == nullptr) {
-    _outbox.Send(session, RoomFailed{false, RoomFailureCode::NotFound, "no room of that name"});
-    return std::nullopt;
-  }
   if (request.rejoinToken.size() > _limits.maxNameBytes) {
     return Refusal{RelayError::TooLarge, fmt::format("a rejoin token of {} bytes", request.rejoinToken.size())};
+  }
+  const auto worker = _shared.directory.WorkerOf(request.name);
+  if (worker && *worker != _shared.worker) {
+    OfferSeat(session, Seat{*worker, false, {}, request, now + kSeatLifetime});
+  } else {
+    JoinHere(session, request);
+  }
+  return std::nullopt;
+}
+
+void RoomMembership::JoinHere(Session& session, const wire::relay::JoinRoom& request) {
+  Room* room = _rooms.Find(request.name);
+  if (room == nullptr) {
+    _outbox.Send(session, RoomFailed{false, RoomFailureCode::NotFound, "no room of that name"});
+    return;
   }
   if (RoomSlot* kept = room->DroppedSlotOf(request.rejoinToken)) {
     kept->session = &session;
     Enter(session, *room, *kept, false);
-    return std::nullopt;
+    return;
   }
   if (!room->Settings().isOpen) {
     _outbox.Send(session, RoomFailed{false, RoomFailureCode::Closed, "the room is closed"});
-    return std::nullopt;
+    return;
   }
   if (room->IsFull()) {
     _outbox.Send(session, RoomFailed{false, RoomFailureCode::Full, "the room is full"});
-    return std::nullopt;
+    return;
   }
-  Enter(session, *room, room->AddPlayer(session, NewRejoinToken()), false);
+  Enter(session, *room, room->AddPlayer(session, NewSecretToken()), false);
   _lobby.RoomChanged(*room);
+}
+
+void RoomMembership::OfferSeat(Session& session, Seat seat) {
+  const WorkerAddress address = _shared.directory.AddressOf(seat.worker);
+  const bool creating = seat.creating;
+  const std::string name = creating ? seat.create.name : seat.join.name;
+  const std::string token = _shared.seats.Offer(std::move(seat));
+  _outbox.Send(session, wire::relay::SeatOffer{creating, name, address.host, address.port, token});
+}
+
+Verdict RoomMembership::TakeSeat(Session& session, const wire::relay::TakeSeat& request, Clock::time_point now) {
+  if (session.room != nullptr) return Refusal{RelayError::AlreadyInRoom, "leave the room first"};
+  std::optional<Seat> seat = _shared.seats.Take(request.seatToken, _shared.worker, now);
+  if (!seat) return Refusal{RelayError::BadSeat, "no seat of that token waits on this worker"};
+  if (seat->creating) {
+    CreateHere(session, seat->create);
+  } else {
+    JoinHere(session, seat->join);
+  }
   return std::nullopt;
 }
 
@@ -156,7 +196,8 @@ void RoomMembership::FreeSlot(Room& room, int32_t actor) {
   const bool masterChanged = room.RemovePlayer(actor);
   if (room.IsEmpty()) {
     _lobby.RoomRemoved(room);
-    _directory.Remove(room);
+    _shared.directory.Release(room.Name());
+    _rooms.Remove(room);
     return;
   }
   const std::vector<Session*> sessions = room.Sessions();
@@ -166,7 +207,10 @@ void RoomMembership::FreeSlot(Room& room, int32_t actor) {
 }
 
 void RoomMembership::ExpireSlots(Clock::time_point now) {
-  for (Room* room : _directory.All()) {
+  for (const Seat& seat : _shared.seats.Expire(now)) {
+    if (seat.creating) _shared.directory.Release(seat.create.name);
+  }
+  for (Room* room : _rooms.All()) {
     for (int32_t actor : room->ExpiredSlots(now)) {
       const bool last = room->PlayerCount() == 1;
       FreeSlot(*room, actor);

@@ -9,7 +9,7 @@
 #include "server/relay/lobby.h"
 #include "server/relay/outbox.h"
 #include "server/relay/room.h"
-#include "server/relay/room_directory.h"
+#include "server/relay/room_table.h"
 #include "server/relay/session.h"
 #include "wire/relay/relay_protocol.h"
 
@@ -145,7 +145,7 @@ Verdict RoomTraffic::States(Session& session, wire::relay::ViewStates states) {
 
 void RoomTraffic::FlushStates() {
   for (const std::string& name : _roomsWithStates) {
-    Room* room = _directory.Find(name);
+    Room* room = _rooms.Find(name);
     if (room == nullptr) continue;  // closed since
     const std::vector<Session*> sessions = room->Sessions();
     for (const wire::relay::ViewStates& states : room->TakeStates()) {

@@ -11,7 +11,7 @@ namespace server {
 
 class Lobby;
 class Outbox;
-class RoomDirectory;
+class RoomTable;
 struct Session;
 
 // What players send inside their room: the master client's open flag and properties, remote calls,
@@ -19,8 +19,8 @@ struct Session;
 // relay's limits and handed on stamped with the sender. The relay's thread only.
 class RoomTraffic {
  public:
-  RoomTraffic(RoomDirectory& directory, Lobby& lobby, Outbox& outbox, const RelayLimits& limits)
-      : _directory(directory), _lobby(lobby), _outbox(outbox), _limits(limits) {}
+  RoomTraffic(RoomTable& rooms, Lobby& lobby, Outbox& outbox, const RelayLimits& limits)
+      : _rooms(rooms), _lobby(lobby), _outbox(outbox), _limits(limits) {}
 
   Verdict SetOpen(Session& session, const wire::relay::SetRoomOpen& request);
   Verdict SetProperties(Session& session, const wire::relay::SetRoomProperties& request);
@@ -37,7 +37,7 @@ class RoomTraffic {
   Verdict CheckName(const std::string& name, const char* what) const;
   void AnnounceOwner(Session& session, int32_t viewId, int32_t owner);
 
-  RoomDirectory& _directory;
+  RoomTable& _rooms;
   Lobby& _lobby;
   Outbox& _outbox;
   const RelayLimits& _limits;

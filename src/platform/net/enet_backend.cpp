@@ -49,7 +49,9 @@ relay::CallTarget ToCallTarget(RpcTarget target) { return static_cast<relay::Cal
 EnetBackend::EnetBackend(RelayLinkSettings settings) : _settings(std::move(settings)) {}
 
 EnetBackend::~EnetBackend() {
-  if (_peer != nullptr) enet_peer_disconnect_now(_peer, 0);
+  for (ENetPeer* peer : {_peer, _seatPeer, _retiring}) {
+    if (peer != nullptr) enet_peer_disconnect_now(peer, 0);
+  }
   if (_host != nullptr) enet_host_destroy(_host);
 }
 
@@ -60,7 +62,8 @@ bool EnetBackend::Connect(const ConnectRequest& request) {
   }
   StartEnetOnce();
   if (_host == nullptr) {
-    _host = enet_host_create(nullptr, 1, relay::kChannelCount, 0, 0);
+    // Two links at most: while a seat on another worker is taken, the old one is still open.
+    _host = enet_host_create(nullptr, 2, relay::kChannelCount, 0, 0);
     if (_host == nullptr) {
       engine::Log::Error("Multiplayer: cannot open a UDP socket for the relay link");
       return false;
@@ -69,25 +72,31 @@ bool EnetBackend::Connect(const ConnectRequest& request) {
     _host->maximumPacketSize = relay::kMaxServerPacketBytes;
     _host->maximumWaitingData = 4 * relay::kMaxServerPacketBytes;
   }
-  ENetAddress address{};
-  if (enet_address_set_host(&address, _settings.host.c_str()) != 0) {
-    engine::Log::Error(fmt::format("Multiplayer: cannot resolve the relay host '{}'", _settings.host));
-    return false;
-  }
-  address.port = _settings.port;
-  _peer = enet_host_connect(_host, &address, relay::kChannelCount, 0);
-  if (_peer == nullptr) {
-    engine::Log::Error("Multiplayer: ENet has no free peer for the relay link");
-    return false;
-  }
-  const auto dropMs = static_cast<enet_uint32>(_settings.dropTimeout.count());
-  enet_peer_timeout(_peer, 0, dropMs, dropMs);
+  _peer = Reach(_settings.host, _settings.port);
+  if (_peer == nullptr) return false;
   _request = request;
   _refusal.reset();
   _phase = Phase::Reaching;
   _deadline = std::chrono::steady_clock::now() + _settings.connectTimeout;
   engine::Log::Info(fmt::format("Multiplayer: connecting to the relay at {}:{}", _settings.host, _settings.port));
   return true;
+}
+
+ENetPeer* EnetBackend::Reach(const std::string& host, uint16_t port) {
+  ENetAddress address{};
+  if (enet_address_set_host(&address, host.c_str()) != 0) {
+    engine::Log::Error(fmt::format("Multiplayer: cannot resolve the relay host '{}'", host));
+    return nullptr;
+  }
+  address.port = port;
+  ENetPeer* peer = enet_host_connect(_host, &address, relay::kChannelCount, 0);
+  if (peer == nullptr) {
+    engine::Log::Error("Multiplayer: ENet has no free peer for the relay link");
+    return nullptr;
+  }
+  const auto dropMs = static_cast<enet_uint32>(_settings.dropTimeout.count());
+  enet_peer_timeout(peer, 0, dropMs, dropMs);
+  return peer;
 }
 
 void EnetBackend::Disconnect() {
@@ -111,6 +120,10 @@ bool EnetBackend::Send(const relay::Message& message) {
                                      relay::MessageKindName(relay::KindOf(message))));
     return false;
   }
+  return SendOn(_peer, message);
+}
+
+bool EnetBackend::SendOn(ENetPeer* peer, const relay::Message& message) {
   std::string error;
   const auto bytes = relay::RelayCodec::Encode(message, error);
   if (!bytes || bytes->size() > relay::kMaxClientPacketBytes) {
@@ -122,7 +135,7 @@ bool EnetBackend::Send(const relay::Message& message) {
   ENetPacket* packet =
       enet_packet_create(bytes->data(), bytes->size(), isState ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
   if (packet == nullptr) return false;
-  if (enet_peer_send(_peer, isState ? relay::kStateChannel : relay::kReliableChannel, packet) != 0) {
+  if (enet_peer_send(peer, isState ? relay::kStateChannel : relay::kReliableChannel, packet) != 0) {
     enet_packet_destroy(packet);
     return false;
   }
@@ -168,6 +181,12 @@ void EnetBackend::Poll() {
   if (_host == nullptr || _phase == Phase::Idle) return;
   ENetEvent event;
   while (_phase != Phase::Idle && enet_host_service(_host, &event, 0) > 0) {
+    if (event.peer != _peer) {
+      if (event.peer == _seatPeer) OnSeatEvent(event);
+      if (event.peer == _retiring && event.type == ENET_EVENT_TYPE_DISCONNECT) _retiring = nullptr;
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+      continue;
+    }
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
         _phase = Phase::Greeting;
@@ -189,6 +208,9 @@ void EnetBackend::Poll() {
 }
 
 void EnetBackend::CheckDeadlines() {
+  if (_seatPeer != nullptr && std::chrono::steady_clock::now() >= _seatDeadline) {
+    FailSeat(fmt::format("the room's worker did not let this peer in within {} ms", _settings.connectTimeout.count()));
+  }
   const bool waiting = _phase == Phase::Reaching || _phase == Phase::Greeting || _phase == Phase::Closing;
   if (!waiting || std::chrono::steady_clock::now() < _deadline) return;
   if (_phase == Phase::Closing) {
@@ -217,21 +239,29 @@ void EnetBackend::OnLinkEnded(uint32_t reasonCode) {
 }
 
 void EnetBackend::EndLink(DisconnectCause cause) {
-  if (_peer != nullptr) enet_peer_reset(_peer);
+  for (ENetPeer* peer : {_peer, _seatPeer, _retiring}) {
+    if (peer != nullptr) enet_peer_reset(peer);
+  }
   _peer = nullptr;
+  _seatPeer = nullptr;
+  _retiring = nullptr;
+  _seat.reset();
   _phase = Phase::Idle;
   _inRoom = false;
   _actorsInRoom.clear();
   _listener->OnBackendDisconnected(cause);
 }
 
-void EnetBackend::Receive(const uint8_t* data, size_t length) {
+std::optional<relay::Message> EnetBackend::Decode(const uint8_t* data, size_t length) const {
   std::string error;
-  const auto message = relay::RelayCodec::Decode(std::span<const uint8_t>(data, length), error);
-  if (!message) {
-    engine::Log::Warning(fmt::format("Multiplayer: dropped a packet of {} bytes from the relay: {}", length, error));
-    return;
-  }
+  auto message = relay::RelayCodec::Decode(std::span<const uint8_t>(data, length), error);
+  if (!message) engine::Log::Warning(fmt::format("Multiplayer: dropped a packet of {} bytes from the relay: {}", length, error));
+  return message;
+}
+
+void EnetBackend::Receive(const uint8_t* data, size_t length) {
+  const auto message = Decode(data, length);
+  if (!message) return;
   if (_phase == Phase::Greeting && !std::holds_alternative<relay::Welcome>(*message) &&
       !std::holds_alternative<relay::Refused>(*message)) {
     engine::Log::Warning(fmt::format("Multiplayer: dropped {} from the relay before its welcome",
@@ -295,6 +325,8 @@ void EnetBackend::Handle(const relay::Message& message) {
                                                              m.viewIds});
         } else if constexpr (std::is_same_v<M, relay::ViewStates>) {
           _listener->OnBackendViewStates(m);
+        } else if constexpr (std::is_same_v<M, relay::SeatOffer>) {
+          OnSeatOffer(m);
         } else if constexpr (std::is_same_v<M, relay::ErrorReport>) {
           engine::Log::Warning(fmt::format("Multiplayer: the relay refused {} ({}): {}",
                                            relay::MessageKindName(static_cast<relay::MessageKind>(m.refusedKind)),
@@ -306,6 +338,63 @@ void EnetBackend::Handle(const relay::Message& message) {
         }
       },
       message);
+}
+
+void EnetBackend::OnSeatOffer(const relay::SeatOffer& offer) {
+  if (_seatPeer != nullptr || offer.port < 1 || offer.port > 65535) {
+    engine::Log::Warning(fmt::format("Multiplayer: dropped a seat offer for '{}' at {}:{}", offer.roomName,
+                                     offer.host, offer.port));
+    return;
+  }
+  engine::Log::Info(fmt::format("Multiplayer: the room '{}' is on the relay's worker at {}:{}; moving there",
+                                offer.roomName, offer.host, offer.port));
+  _seat = offer;
+  _seatPeer = Reach(offer.host, static_cast<uint16_t>(offer.port));
+  if (_seatPeer == nullptr) {
+    FailSeat("the room's worker cannot be reached");
+    return;
+  }
+  _seatDeadline = std::chrono::steady_clock::now() + _settings.connectTimeout;
+}
+
+void EnetBackend::OnSeatEvent(const ENetEvent& event) {
+  if (event.type == ENET_EVENT_TYPE_CONNECT) {
+    SendOn(_seatPeer, relay::Hello{relay::kProtocolVersion, _request.gameVersion, _request.userId, _request.nickName});
+    return;
+  }
+  if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+    _seatPeer = nullptr;  // ENet has reset it already
+    FailSeat("the room's worker closed the connection");
+    return;
+  }
+  if (event.type != ENET_EVENT_TYPE_RECEIVE) return;
+  const auto message = Decode(event.packet->data, event.packet->dataLength);
+  if (!message) return;
+  if (const auto* refused = std::get_if<relay::Refused>(&*message)) {
+    FailSeat("the room's worker refused this peer: " + refused->reason);
+    return;
+  }
+  if (!std::holds_alternative<relay::Welcome>(*message)) return;
+  // In on the room's worker: the seat is taken there and the old link goes.
+  SendOn(_seatPeer, relay::TakeSeat{_seat->seatToken});
+  _retiring = _peer;
+  enet_peer_disconnect_later(_retiring, 0);
+  _peer = _seatPeer;
+  _seatPeer = nullptr;
+  _seat.reset();
+}
+
+void EnetBackend::FailSeat(const std::string& why) {
+  engine::Log::Warning("Multiplayer: " + why);
+  if (_seatPeer != nullptr) enet_peer_reset(_seatPeer);
+  _seatPeer = nullptr;
+  const bool creating = _seat && _seat->creating;
+  _seat.reset();
+  if (creating) {
+    _listener->OnBackendCreateRoomFailed(RoomFailure::NotFound, why);
+  } else {
+    _listener->OnBackendJoinRoomFailed(RoomFailure::NotFound, why);
+  }
 }
 
 void EnetBackend::OnRoomEntered(const relay::RoomEntered& entered) {

@@ -13,6 +13,7 @@
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetEvent;
 
 namespace platform {
 
@@ -57,8 +58,15 @@ class EnetBackend final : public MultiplayerBackend {
   };
 
   bool Send(const wire::relay::Message& message);
+  bool SendOn(_ENetPeer* peer, const wire::relay::Message& message);
+  _ENetPeer* Reach(const std::string& host, uint16_t port);
+  std::optional<wire::relay::Message> Decode(const uint8_t* data, size_t length) const;
   void Receive(const uint8_t* data, size_t length);
   void Handle(const wire::relay::Message& message);
+  // The room lives on another worker of the relay: the link moves there.
+  void OnSeatOffer(const wire::relay::SeatOffer& offer);
+  void OnSeatEvent(const _ENetEvent& event);
+  void FailSeat(const std::string& why);
   void OnRoomEntered(const wire::relay::RoomEntered& entered);
   void OnPlayerEntered(const wire::relay::PlayerEntered& entered);
   void OnPlayerLeft(const wire::relay::PlayerLeft& left);
@@ -72,6 +80,12 @@ class EnetBackend final : public MultiplayerBackend {
   _ENetPeer* _peer = nullptr;
   Phase _phase = Phase::Idle;
   std::chrono::steady_clock::time_point _deadline;  // of Reaching, Greeting and Closing
+  // While a seat on another worker is being taken: the link there and the offer; the old link is
+  // closed once the new one is in.
+  _ENetPeer* _seatPeer = nullptr;
+  std::optional<wire::relay::SeatOffer> _seat;
+  std::chrono::steady_clock::time_point _seatDeadline;
+  _ENetPeer* _retiring = nullptr;
   ConnectRequest _request;
   std::optional<std::string> _refusal;  // the relay's reason, once it refused this peer
   bool _inRoom = false;

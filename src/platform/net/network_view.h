@@ -12,6 +12,7 @@
 #include "platform/net/rpc_target.h"
 #include "wire/net_value.h"
 #include "wire/net_value_traits.h"
+#include "wire/relay/relay_protocol.h"
 
 namespace platform {
 
@@ -29,7 +30,7 @@ class MultiplayerService;
 // Main thread only.
 class NetworkView final : public engine::Component {
  public:
-  static constexpr int32_t kIdsPerPlayer = 1000;
+  static constexpr int32_t kIdsPerPlayer = wire::relay::kViewIdsPerActor;
   static constexpr int32_t kRoomOwner = 0;
 
   using Method = std::function<void(const std::vector<wire::NetValue>& args)>;

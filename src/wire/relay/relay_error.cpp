@@ -23,6 +23,7 @@ std::string_view RelayErrorName(RelayError error) {
     case RelayError::BadRoomSettings: return "bad-room-settings";
     case RelayError::BadTarget: return "bad-target";
     case RelayError::ServerStopping: return "server-stopping";
+    case RelayError::BadSeat: return "bad-seat";
   }
   return "unknown";
 }

@@ -27,9 +27,10 @@ enum class RelayError : int32_t {
   BadRoomSettings = 17,
   BadTarget = 18,           // an ownership transfer to nobody in the room
   ServerStopping = 19,
+  BadSeat = 20,             // a seat token unknown, used, expired or for another worker
 };
 
-inline constexpr RelayError kLastRelayError = RelayError::ServerStopping;
+inline constexpr RelayError kLastRelayError = RelayError::BadSeat;
 
 constexpr bool IsKnown(RelayError error) {
   const auto number = static_cast<int32_t>(error);

@@ -31,6 +31,8 @@ std::string_view MessageKindName(MessageKind kind) {
     case MessageKind::RoomPropertiesChanged: return "RoomPropertiesChanged";
     case MessageKind::OwnerChanged: return "OwnerChanged";
     case MessageKind::ErrorReport: return "ErrorReport";
+    case MessageKind::SeatOffer: return "SeatOffer";
+    case MessageKind::TakeSeat: return "TakeSeat";
   }
   return "unknown";
 }

@@ -16,6 +16,18 @@ namespace wire::relay {
 // Every message between the game and the relay. Each struct lists its fields once, in Tie, in the
 // order they travel; RelayCodec encodes and decodes all of them from that list alone. A message's
 // kind is its number on the wire, so kinds never change or get reused.
+//
+// A conversation, every message on the reliable channel but ViewStates:
+//   client Hello                 relay Welcome, or Refused and the link closes (reason = its code)
+//   client JoinLobby             relay JoinedLobby, RoomList (one or more), LobbyStatistics; later
+//                                a RoomList of the changed rooms on every change
+//   client CreateRoom/JoinRoom   relay RoomEntered (then the room's Instantiate and OwnerChanged so
+//                                far), RoomFailed, or SeatOffer (take the seat on another worker)
+//   in a room                    PlayerEntered, PlayerLeft, MasterChanged, RoomOpenChanged,
+//                                RoomPropertiesChanged, RemoteCall, Instantiate, OwnerChanged and
+//                                ViewStates arrive as the room changes
+//   client LeaveRoom             relay LeftRoom
+// Every refused request is answered with an ErrorReport naming its kind; the state stays as it was.
 enum class MessageKind : int32_t {
   // Client to relay.
   Hello = 1,
@@ -47,9 +59,12 @@ enum class MessageKind : int32_t {
   RoomPropertiesChanged = 25,
   OwnerChanged = 26,
   ErrorReport = 27,
+  SeatOffer = 28,
+  // Client to relay, on the worker a SeatOffer named.
+  TakeSeat = 29,
 };
 
-inline constexpr MessageKind kLastMessageKind = MessageKind::ErrorReport;
+inline constexpr MessageKind kLastMessageKind = MessageKind::TakeSeat;
 
 // For log lines and metrics: "Hello", "RemoteCall", ...
 std::string_view MessageKindName(MessageKind kind);
@@ -308,12 +323,32 @@ struct ErrorReport {
   template <class S> static auto Tie(S& m) { return std::tie(m.code, m.refusedKind, m.detail); }
 };
 
+// The answer to CreateRoom or JoinRoom when the room lives on another worker of the relay: connect to
+// host:port, send Hello, then TakeSeat with the token; the answer there is the one CreateRoom or
+// JoinRoom would have had (RoomEntered or RoomFailed). The token works once, on that worker, for a
+// few seconds.
+struct SeatOffer {
+  static constexpr MessageKind kKind = MessageKind::SeatOffer;
+  bool creating = false;
+  std::string roomName;
+  std::string host;
+  int32_t port = 0;
+  std::string seatToken;
+  template <class S> static auto Tie(S& m) { return std::tie(m.creating, m.roomName, m.host, m.port, m.seatToken); }
+};
+
+struct TakeSeat {
+  static constexpr MessageKind kKind = MessageKind::TakeSeat;
+  std::string seatToken;
+  template <class S> static auto Tie(S& m) { return std::tie(m.seatToken); }
+};
+
 // In the order of their kinds: the alternative at index i has kind i + 1.
 using Message = std::variant<Hello, JoinLobby, CreateRoom, JoinRoom, LeaveRoom, SetRoomOpen, SetRoomProperties,
                              RequestOwnership, TransferOwnership, RemoteCall, Instantiate, ViewStates, Welcome,
                              Refused, JoinedLobby, RoomList, LobbyStatistics, RoomEntered, RoomFailed, LeftRoom,
                              PlayerEntered, PlayerLeft, MasterChanged, RoomOpenChanged, RoomPropertiesChanged,
-                             OwnerChanged, ErrorReport>;
+                             OwnerChanged, ErrorReport, SeatOffer, TakeSeat>;
 
 MessageKind KindOf(const Message& message);
 

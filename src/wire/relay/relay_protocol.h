@@ -21,9 +21,10 @@ inline constexpr size_t kChannelCount = 2;
 // The biggest packet a client may send. The largest message of a race (a row's layout, a view state
 // of every row) takes well under 1 KB.
 inline constexpr size_t kMaxClientPacketBytes = 4096;
-// The biggest packet the relay sends; room lists are cut into packets of kRoomListEntriesPerPacket.
+// The biggest packet the relay sends. Room lists are cut into packets of kRoomListEntriesPerPacket
+// entries, each at most a name and 1 KB of lobby-listed properties.
 inline constexpr size_t kMaxServerPacketBytes = 16384;
-inline constexpr size_t kRoomListEntriesPerPacket = 16;
+inline constexpr size_t kRoomListEntriesPerPacket = 8;
 
 // An instantiated view's id is its creator's actor number × kViewIdsPerActor + a counter from 1;
 // ids below kViewIdsPerActor are the scene's own views, which belong to the room's master client.

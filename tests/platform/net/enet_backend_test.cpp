@@ -88,7 +88,10 @@ class EnetBackendTest : public ::testing::Test {
   void SetUp() override {
     if (!ServerProcess::ProgramExists()) GTEST_SKIP() << ServerProcess::ProgramPath() << " is not built";
     _server = std::make_unique<ServerProcess>(
-        std::vector<std::string>{"--data-dir", _folder.Path().string()}, _folder.Path() / "server.log");
+        // Two workers: a room goes to the one the clients are not on, so every room is reached
+        // through a seat on another worker.
+        std::vector<std::string>{"--data-dir", _folder.Path().string(), "--relay-workers", "2"},
+        _folder.Path() / "server.log");
     link.port = _server->RelayPort();
     link.connectTimeout = std::chrono::milliseconds(1500);
     link.dropTimeout = std::chrono::milliseconds(1000);

@@ -10,7 +10,7 @@
 
 #include "engine/core/log.h"
 #include "relay_room_fixture.h"
-#include "server/relay/relay_worker.h"
+#include "server/relay/relay.h"
 #include "support/test_name.h"
 #include "wire/relay/relay_codec.h"
 #include "wire/relay/remote_call_names.h"
@@ -51,8 +51,9 @@ class RelayCheatTest : public ::testing::Test {
   void SetUp() override {
     RelayOptions options;
     options.port = 0;
-    _relay = std::make_unique<RelayWorker>(options);
-    _port = _relay->Start();
+    _relay = std::make_unique<Relay>(options);
+    _relay->Start();
+    _port = _relay->Port();
     RelayRoomFixture clients(_port);
     host = clients.Greeted("host");
     guest = clients.Greeted("guest");
@@ -68,7 +69,7 @@ class RelayCheatTest : public ::testing::Test {
     ASSERT_EQ(RelayRoomFixture::SpawnBall(*cheat, 3, {host.get(), guest.get()}), kCheatBall);
   }
 
-  const RelayCounters& Counters() const { return _relay->Counters(); }
+  const RelayCounters& Counters() const { return _relay->Counters(0); }
   uint16_t Port() const { return _port; }
 
   // The guest steers its ball through the server; both honest players get exactly that call, and
@@ -91,7 +92,7 @@ class RelayCheatTest : public ::testing::Test {
   std::unique_ptr<RelayTestClient> cheat;
 
  private:
-  std::unique_ptr<RelayWorker> _relay;
+  std::unique_ptr<Relay> _relay;
   uint16_t _port = 0;
 };
 
@@ -198,12 +199,42 @@ TEST_F(RelayCheatTest, AFloodIsDroppedThenCutOffWhileTheHonestPairPlaysOn) {
   EXPECT_GT(host->Everything().size(), hostSeen);
 }
 
+TEST_F(RelayCheatTest, OnePeerMakesOnlyAFewRoomsAMinute) {
+  RelayRoomFixture clients(Port());
+  auto maker = clients.Greeted("maker");
+  const size_t allowed = RelayLimits{}.maxRoomsPerPeer;
+  for (size_t i = 0; i < allowed; ++i) {
+    ASSERT_NE(RelayRoomFixture::Create(*maker, "spam " + std::to_string(i)), 0);
+    maker->Send(r::LeaveRoom{true});
+    ASSERT_TRUE(maker->Take<r::LeftRoom>());
+  }
+  maker->Send(r::CreateRoom{"one too many", RaceRoomSettings()});
+  const auto report = maker->Take<r::ErrorReport>();
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->code, r::RelayError::TooManyRooms);
+  EXPECT_EQ(Counters().Refusals(r::RelayError::TooManyRooms), 1u);
+}
+
 TEST_F(RelayCheatTest, AnythingBeforeTheHandshakeIsRefused) {
   RelayTestClient stranger(Port());
   stranger.Send(r::JoinLobby{});
   const auto report = stranger.Take<r::ErrorReport>();
   ASSERT_TRUE(report);
   EXPECT_EQ(report->code, r::RelayError::NotGreeted);
+}
+
+TEST(RelayGreeting, AConnectionThatNeverGreetsIsClosed) {
+  RelayOptions options;
+  options.port = 0;
+  options.limits.greetingTimeout = std::chrono::milliseconds(200);
+  Relay relay(options);
+  relay.Start();
+  RelayTestClient silent(relay.Port());
+  const auto refused = silent.Take<r::Refused>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->code, r::RelayError::NotGreeted);
+  EXPECT_EQ(silent.WaitForClose(), static_cast<uint32_t>(r::RelayError::NotGreeted));
+  EXPECT_EQ(relay.Counters(0).Refusals(r::RelayError::NotGreeted), 1u);
 }
 
 }  // namespace

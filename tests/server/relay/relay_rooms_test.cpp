@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ class RelayRoomsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!ServerProcess::ProgramExists()) GTEST_SKIP() << ServerProcess::ProgramPath() << " is not built";
-    _server = std::make_unique<ServerProcess>(std::vector<std::string>{});
+    _server = std::make_unique<ServerProcess>(std::vector<std::string>{"--relay-workers", "1"});
     _clients = std::make_unique<RelayRoomFixture>(_server->RelayPort());
   }
 
@@ -176,6 +177,44 @@ TEST_F(RelayRoomsTest, AKeptSlotIsFreedWhenItsTimeToLiveEnds) {
   EXPECT_NE(again, 0);
 }
 
+TEST_F(RelayRoomsTest, AMasterWhoseKeptSlotExpiresHandsTheRoleOver) {
+  auto host = Clients().Greeted("host");
+  const int32_t master = RelayRoomFixture::Create(*host, kRoom, RaceRoomSettings(2, 200));
+  auto guest = Clients().Greeted("guest");
+  const int32_t actor = RelayRoomFixture::Join(*guest, kRoom);
+  host->Drop();
+  EXPECT_TRUE(guest->Take<r::PlayerLeft>([&](const r::PlayerLeft& m) { return m.actor == master && !m.forGood; }));
+  EXPECT_TRUE(guest->Take<r::PlayerLeft>([&](const r::PlayerLeft& m) { return m.actor == master && m.forGood; }));
+  const auto handed = guest->Take<r::MasterChanged>();
+  ASSERT_TRUE(handed);
+  EXPECT_EQ(handed->masterActor, actor);
+}
+
+TEST_F(RelayRoomsTest, OwnershipMovesOnlyAsItsOwnerOrCreatorSays) {
+  auto host = Clients().Greeted("host");
+  const int32_t first = RelayRoomFixture::Create(*host, kRoom);
+  auto guest = Clients().Greeted("guest");
+  const int32_t second = RelayRoomFixture::Join(*guest, kRoom);
+  const int32_t ball = RelayRoomFixture::SpawnBall(*host, first, {guest.get()});
+  const auto ownedBy = [ball](int32_t owner) {
+    return std::function<bool(const r::OwnerChanged&)>(
+        [ball, owner](const r::OwnerChanged& m) { return m.viewId == ball && m.ownerActor == owner; });
+  };
+
+  host->Send(r::TransferOwnership{ball, second});
+  EXPECT_TRUE(guest->Take<r::OwnerChanged>(ownedBy(second)));
+  EXPECT_TRUE(host->Take<r::OwnerChanged>(ownedBy(second)));
+  // The new owner steers it now; the creator may take it back.
+  guest->Send(r::RemoteCall{ball, wire::rpc::kTurn, r::CallTarget::AllViaServer, {wire::NetValue(1.f)}, 0});
+  EXPECT_TRUE(host->Take<r::RemoteCall>([&](const r::RemoteCall& m) { return m.senderActor == second; }));
+  host->Send(r::RequestOwnership{ball});
+  EXPECT_TRUE(guest->Take<r::OwnerChanged>(ownedBy(first)));
+  guest->Send(r::RemoteCall{ball, wire::rpc::kTurn, r::CallTarget::AllViaServer, {wire::NetValue(1.f)}, 0});
+  const auto refused = guest->Take<r::ErrorReport>();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->code, r::RelayError::NotViewOwner);
+}
+
 TEST_F(RelayRoomsTest, AnEmptyRoomClosesAtOnceAndLeavesTheList) {
   auto watcher = Clients().InLobby("watcher");
   auto host = Clients().Greeted("host");
@@ -258,6 +297,27 @@ TEST_F(RelayRoomsTest, ViewStateReachesTheOtherPlayerStampedWithItsSender) {
   EXPECT_TRUE(states->views[1] == own);
 }
 
+TEST_F(RelayRoomsTest, ALongListComesInPacketsOfAFewRooms) {
+  constexpr int kRooms = 11;
+  std::vector<std::unique_ptr<RelayTestClient>> hosts;
+  for (int i = 0; i < kRooms; ++i) {
+    hosts.push_back(Clients().Greeted("host" + std::to_string(i)));
+    RelayRoomFixture::Create(*hosts.back(), "room " + std::to_string(i));
+  }
+  auto watcher = Clients().Greeted("watcher");
+  watcher->Send(r::JoinLobby{});
+  std::set<std::string> seen;
+  int packets = 0;
+  while (seen.size() < kRooms) {
+    const auto list = watcher->Take<r::RoomList>();
+    ASSERT_TRUE(list) << seen.size() << " rooms seen";
+    ++packets;
+    EXPECT_LE(list->rooms.size(), r::kRoomListEntriesPerPacket);
+    for (const r::RoomListing& room : list->rooms) seen.insert(room.name);
+  }
+  EXPECT_EQ(packets, (kRooms + r::kRoomListEntriesPerPacket - 1) / r::kRoomListEntriesPerPacket);
+}
+
 struct HandshakeCase {
   std::string name;
   std::string gameVersion;
@@ -270,7 +330,7 @@ class RelayHandshakeTest : public ::testing::TestWithParam<HandshakeCase> {};
 
 TEST_P(RelayHandshakeTest, AMismatchIsRefusedWithAReasonAndTheLinkClosed) {
   if (!ServerProcess::ProgramExists()) GTEST_SKIP() << ServerProcess::ProgramPath() << " is not built";
-  ServerProcess server(std::vector<std::string>{});
+  ServerProcess server(std::vector<std::string>{"--relay-workers", "1"});
   RelayTestClient client(server.RelayPort());
   EXPECT_FALSE(client.Greet("user", GetParam().gameVersion, GetParam().protocolVersion));
   const auto refused = client.Take<r::Refused>();

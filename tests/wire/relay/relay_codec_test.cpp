@@ -72,6 +72,8 @@ std::vector<MessageCase> Messages() {
       {"owner changed", OwnerChanged{2001, 1}},
       {"error report", ErrorReport{RelayError::NotViewOwner, static_cast<int32_t>(MessageKind::RemoteCall),
                                    "Call_Turn_RPC on view 1001 of actor 1"}},
+      {"seat offer", SeatOffer{true, "Player's RoomPlayer5f0c", "127.0.0.1", 28082, "5e884898da280471"}},
+      {"take seat", TakeSeat{"5e884898da280471"}},
   };
 }
 

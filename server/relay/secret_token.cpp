@@ -1,4 +1,4 @@
-#include "server/relay/rejoin_token.h"
+#include "server/relay/secret_token.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 
 namespace server {
 
-std::string NewRejoinToken() {
+std::string NewSecretToken() {
   // The system's entropy source: a token guessed from earlier ones would let a stranger into a slot.
   static thread_local std::random_device source;
   std::string token;
