@@ -99,6 +99,13 @@ ENetPeer* EnetBackend::Reach(const std::string& host, uint16_t port) {
   return peer;
 }
 
+void EnetBackend::AbandonLink() {
+  if (_phase == Phase::Idle) return;
+  if (_peer != nullptr) enet_peer_disconnect_now(_peer, 0);
+  _peer = nullptr;
+  EndLink(DisconnectCause::ConnectionLost);
+}
+
 void EnetBackend::Disconnect() {
   if (_phase == Phase::Idle || _phase == Phase::Closing) return;
   if (_phase == Phase::Reaching) {
@@ -106,7 +113,7 @@ void EnetBackend::Disconnect() {
     return;
   }
   // A disconnect alone keeps the room slot for the player time-to-live; this one is for good.
-  if (_inRoom) Send(relay::LeaveRoom{true});
+  if (_inRoom) LeaveRoom();
   enet_peer_disconnect_later(_peer, 0);
   _phase = Phase::Closing;
   _deadline = std::chrono::steady_clock::now() + kCloseWait;
@@ -148,9 +155,16 @@ bool EnetBackend::CreateRoom(const std::string& name, const RoomOptions& options
   return Send(relay::CreateRoom{name, ToRoomSettings(options)});
 }
 
-bool EnetBackend::JoinRoom(const std::string& name) { return Send(relay::JoinRoom{name, ""}); }
+bool EnetBackend::JoinRoom(const std::string& name) {
+  const bool comingBack = _kept && _kept->roomName == name;
+  if (comingBack) engine::Log::Info(fmt::format("Multiplayer: back to room '{}' to take the slot kept since the drop", name));
+  return Send(relay::JoinRoom{name, comingBack ? _kept->rejoinToken : ""});
+}
 
-bool EnetBackend::LeaveRoom() { return Send(relay::LeaveRoom{true}); }
+bool EnetBackend::LeaveRoom() {
+  _kept.reset();
+  return Send(relay::LeaveRoom{true});
+}
 
 bool EnetBackend::SetRoomOpen(bool isOpen) { return Send(relay::SetRoomOpen{isOpen}); }
 
@@ -299,6 +313,7 @@ void EnetBackend::Handle(const relay::Message& message) {
           }
         } else if constexpr (std::is_same_v<M, relay::LeftRoom>) {
           _inRoom = false;
+          _kept.reset();
           _actorsInRoom.clear();
           _listener->OnBackendLeftRoom();
         } else if constexpr (std::is_same_v<M, relay::PlayerEntered>) {
@@ -399,6 +414,7 @@ void EnetBackend::FailSeat(const std::string& why) {
 
 void EnetBackend::OnRoomEntered(const relay::RoomEntered& entered) {
   _inRoom = true;
+  _kept = KeptSlot{entered.room.name, entered.rejoinToken};
   _actorsInRoom.clear();
   RoomEntry entry;
   entry.room = ToRoomInfo(entered.room);
