@@ -62,6 +62,8 @@ class EnetBackend final : public MultiplayerBackend {
     Closing,     // this peer asked to end it
   };
 
+  // The handshake, the same on every worker of the relay.
+  wire::relay::Hello Greeting() const;
   bool Send(const wire::relay::Message& message);
   bool SendOn(_ENetPeer* peer, const wire::relay::Message& message);
   _ENetPeer* Reach(const std::string& host, uint16_t port);
