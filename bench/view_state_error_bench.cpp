@@ -1,8 +1,9 @@
 // How far the other peer's copy of an observed view is from where its owner had it one
 // interpolation delay (100 ms) earlier, over the real plunkfield-server on loopback: the owner
-// moves a view along a circle (radius 3, once every 4 s, about 4.7 units a second) for 10 s, both
-// peers frame at 60 Hz, and every frame of the copy is measured. Figures: the share of frames
-// within 0.3 units (goal >= 95%), and the median, p95 and largest error.
+// moves a kinematic body along a circle (radius 3, once every 4 s, about 4.7 units a second), its
+// velocity along, for 10 s; both peers frame at 60 Hz, and every frame of the copy is measured.
+// Figures: the share of frames within 0.3 units (goal >= 95%), and the median, p95 and largest
+// error. A loaded machine shows in the tail: a peer that misses its frames holds the copy back.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/runtime.h"
+#include "engine/physics/rigidbody_2d.h"
 #include "platform/net/enet_backend.h"
 #include "platform/net/multiplayer_callbacks.h"
 #include "platform/net/multiplayer_service.h"
@@ -39,6 +41,9 @@ struct Peer {
     net.SetNickName("Player");
     net.SetGameVersion("1");
     engine::GameObject& object = scene.CreateObject("Row");
+    // Kinematic, as the game's rows are: its velocity travels with its state.
+    body = &object.AddComponent<engine::Rigidbody2D>();
+    body->SetBodyType(engine::RigidbodyType2D::Kinematic);
     view = &object.AddComponent<platform::NetworkView>(kViewId);
     view->SetObserved(true);
   }
@@ -48,15 +53,22 @@ struct Peer {
   engine::Scene& scene;
   platform::MultiplayerService net{runtime};
   platform::NetworkView* view = nullptr;
+  engine::Rigidbody2D* body = nullptr;
 };
 
 double Ms(Clock::time_point t, Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(t - start).count();
 }
 
+double AngleAt(double ms) { return 2 * M_PI * ms / (kPeriodSeconds * 1000); }
+
 engine::Vec3 OnCircle(double ms) {
-  const double angle = 2 * M_PI * ms / (kPeriodSeconds * 1000);
-  return {static_cast<float>(kRadius * std::cos(angle)), static_cast<float>(kRadius * std::sin(angle)), 0};
+  return {static_cast<float>(kRadius * std::cos(AngleAt(ms))), static_cast<float>(kRadius * std::sin(AngleAt(ms))), 0};
+}
+
+engine::Vec2 AlongCircle(double ms) {
+  const double speed = 2 * M_PI * kRadius / kPeriodSeconds;
+  return {static_cast<float>(-speed * std::sin(AngleAt(ms))), static_cast<float>(speed * std::cos(AngleAt(ms)))};
 }
 
 bool RunUntil(Peer& a, Peer& b, const std::function<bool()>& done) {
@@ -101,6 +113,7 @@ void BM_CopyErrorOnLoopback(benchmark::State& state) {
     while (Ms(Clock::now(), start) < kRunSeconds * 1000) {
       const double now = Ms(Clock::now(), start);
       owner.view->GetTransform().SetPosition(OnCircle(now));
+      owner.body->SetVelocity(AlongCircle(now));
       owner.Frame();
       other.Frame();
       // The first half second fills the buffer.
