@@ -320,6 +320,14 @@ TEST_F(EnetBackendTest, ADroppedPlayerComesBackIntoItsSlot) {
   EXPECT_TRUE(host->net.IsMasterClient()) << "a drop hands nothing over";
 }
 
+TEST_F(EnetBackendTest, AHostThatCannotBeResolvedEndsInAFailedConnect) {
+  link.host = "no-such-relay.invalid";
+  auto peer = Peer("lost");
+  ASSERT_TRUE(peer->net.ConnectUsingSettings()) << "the outcome comes as a callback, like any connect's";
+  ASSERT_TRUE(RunUntil({peer.get()}, [&] { return !peer->net.IsConnected(); }));
+  EXPECT_TRUE(peer->Heard("OnDisconnected ConnectFailed"));
+}
+
 TEST_F(EnetBackendTest, ADisconnectInARoomLeavesItForGood) {
   auto host = InLobby("host");
   auto guest = InLobby("guest");
