@@ -239,6 +239,8 @@ void EnetBackend::OnLinkEnded(uint32_t reasonCode) {
     cause = DisconnectCause::ClientLogic;
   } else if (_phase == Phase::Reaching) {
     cause = DisconnectCause::ConnectFailed;
+  } else if (static_cast<relay::RelayError>(reasonCode) == relay::RelayError::ServerStopping) {
+    engine::Log::Warning("Multiplayer: the relay is stopping");
   } else if (_refusal || reasonCode != 0) {
     const auto code = static_cast<relay::RelayError>(reasonCode);
     if (!_refusal && relay::IsKnown(code)) _refusal = std::string(relay::RelayErrorName(code));

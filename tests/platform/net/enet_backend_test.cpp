@@ -286,6 +286,13 @@ TEST_F(EnetBackendTest, AStoppedServerEndsBothLinks) {
   EXPECT_TRUE(guest->Heard("OnDisconnected ConnectionLost"));
 }
 
+TEST_F(EnetBackendTest, AServerThatStopsEndsTheLinksAsLostNotRefused) {
+  auto host = InLobby("host");
+  Server().Stop(SIGTERM, std::chrono::seconds(5));
+  ASSERT_TRUE(RunUntil({host.get()}, [&] { return !host->net.IsConnected(); }));
+  EXPECT_TRUE(host->Heard("OnDisconnected ConnectionLost"));
+}
+
 TEST_F(EnetBackendTest, AnUnreachableServerEndsInAFailedConnect) {
   const test_support::SilentUdpPort silent;
   link.port = silent.Port();
