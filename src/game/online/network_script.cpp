@@ -254,6 +254,16 @@ void NetworkScript::OnCreatedRoom() {
   createdRoom.Invoke();
 }
 
+void NetworkScript::OnCreateRoomFailed(platform::RoomFailure failure, const std::string& message) {
+  engine::Log::Info(fmt::format("Create Room Failed: {} ({})", platform::RoomFailureName(failure), message));
+  createRoomFailed.Invoke(failure);
+}
+
+void NetworkScript::OnJoinRoomFailed(platform::RoomFailure failure, const std::string& message) {
+  engine::Log::Info(fmt::format("Join Room Failed: {} ({})", platform::RoomFailureName(failure), message));
+  joinRoomFailed.Invoke(failure);
+}
+
 void NetworkScript::OnJoinedRoom() {
   const auto* net = GetRuntime().Service<platform::MultiplayerService>();
   const platform::RoomInfo* room = net ? net->CurrentRoom() : nullptr;

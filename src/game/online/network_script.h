@@ -12,6 +12,7 @@
 #include "engine/core/task.h"
 #include "platform/net/lobby_statistics.h"
 #include "platform/net/multiplayer_callbacks.h"
+#include "platform/net/room_failure.h"
 #include "platform/net/room_info.h"
 #include "wire/net_value.h"
 #include "game/online/account_settings.h"
@@ -53,6 +54,7 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   using OnRoomListUpdate_Room = engine::Event<const std::vector<platform::RoomInfo>&>;
   using OnLobbyStatisticsUpdate_Lobby = engine::Event<const std::vector<platform::LobbyStatistics>&>;
   using OnSuccess_LoginAndGetData_LoginUser = engine::Event<const LoginAcc&>;
+  using OnRoomFailed = engine::Event<platform::RoomFailure>;
 
   static constexpr const char* Call_SpawnPlayer = rpc::kSpawnPlayer;
   static constexpr const char* kOfflineRoomName = "Offline Room";
@@ -129,6 +131,9 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   OnNetworkEvent joinedRoom;
   OnNetworkEvent playerJoinedRoom;
   OnRoomListUpdate_Room roomListUpdate;
+  // A CreateRoom or JoinedRoom that the service refused, with the reason; the peer stays in the lobby.
+  OnRoomFailed createRoomFailed;
+  OnRoomFailed joinRoomFailed;
   // Declared for the lobby screens; this script never raises it.
   OnLobbyStatisticsUpdate_Lobby lobbyStatisticsUpdate;
   // Raised with the record after every read that brought a usable record.
@@ -141,7 +146,9 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   void OnConnectedToMaster() override;
   void OnDisconnected(platform::DisconnectCause cause) override;
   void OnCreatedRoom() override;
+  void OnCreateRoomFailed(platform::RoomFailure failure, const std::string& message) override;
   void OnJoinedRoom() override;
+  void OnJoinRoomFailed(platform::RoomFailure failure, const std::string& message) override;
   void OnPlayerEnteredRoom(const platform::NetPlayer& player) override;
   void OnRoomListUpdate(const std::vector<platform::RoomInfo>& roomList) override;
   void OnCustomAuthenticationFailed(const std::string& debugMessage) override;

@@ -51,6 +51,7 @@ void UIScript::Start() {
   SetPanel(_data.gameoverMenu.Get(), false);
   Start_Tutorial();
   SetPanel(_data.aboutPanel.Get(), false);
+  Start_Multiplayer();
   Start_Countdown();
   SetDailyChallengePanel(false);
   Start_Pause();
@@ -228,6 +229,18 @@ void UIScript::ReportMissingSceneData() const {
           {"objChallengeBtn", _data.objChallengeBtn},
           {"contentDailyChallenge", _data.contentDailyChallenge},
           {"pausePanel", _data.pausePanel},
+          {"multiplayerPanel", _data.multiplayerPanel},
+          {"onlineStatus", _data.onlineStatus},
+          {"roomAvailableStatus", _data.roomAvailableStatus},
+          {"playerAvailableStatus", _data.playerAvailableStatus},
+          {"modeMultiplayerPanel", _data.modeMultiplayerPanel},
+          {"createBtn", _data.createBtn},
+          {"joinBtn", _data.joinBtn},
+          {"roomlistPanel", _data.roomlistPanel},
+          {"content_Roomlist", _data.content_Roomlist},
+          {"roomnameBtn", _data.roomnameBtn},
+          {"waitingRoomPanel", _data.waitingRoomPanel},
+          {"waitingRoom_Multiplayer", _data.waitingRoom_Multiplayer},
       });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@
 #include "game/shared/game_enums.h"
 #include "game/shared/player_avatar.h"
 #include "game/shared/remote_call_names.h"
+#include "platform/net/lobby_statistics.h"
+#include "platform/net/room_failure.h"
+#include "platform/net/room_info.h"
 
 namespace engine {
 class GameObject;
@@ -38,8 +42,8 @@ class GameControllerScript;
 // The one screen controller of "Main": every panel, text, icon and button the player sees there.
 // The class is split by group: the screens and in-game display (ui_script.cpp), the tutorial pages
 // (ui_script_tutorial.cpp), the match start countdown (ui_script_countdown.cpp) and the ball shop
-// (ui_script_shop.cpp), the daily challenge panel (ui_script_daily.cpp) and the pause overlay
-// (ui_script_pause.cpp).
+// (ui_script_shop.cpp), the daily challenge panel (ui_script_daily.cpp), the pause overlay
+// (ui_script_pause.cpp) and the lobby screens of the online race (ui_script_lobby.cpp).
 //
 // Panels are objects with a UiGroup and are shown and hidden only through SetPanel; icons, signs and
 // single buttons are switched by activating their objects. All references point into the same scene
@@ -107,6 +111,22 @@ class UIScript : public engine::Component {
     engine::Ref<engine::GameObject> contentDailyChallenge;
     // Pause overlay: shown over a single-player game while the app is away, until a click or a key.
     engine::Ref<engine::UiGroup> pausePanel;
+    // Lobby of the online race: the online panel with the connection status ("Yes" / "No") and the
+    // room and player counts; inside it the create/join choice, the room list (one entry per open
+    // room, made from the template, with a RoomBtn on its root and a UiButton on the root or below
+    // it, under the content node in list order) and the waiting panel with its animated caption.
+    engine::Ref<engine::UiGroup> multiplayerPanel;
+    engine::Ref<engine::UiText> onlineStatus;
+    engine::Ref<engine::UiText> roomAvailableStatus;
+    engine::Ref<engine::UiText> playerAvailableStatus;
+    engine::Ref<engine::UiGroup> modeMultiplayerPanel;
+    engine::Ref<engine::UiButton> createBtn;
+    engine::Ref<engine::UiButton> joinBtn;
+    engine::Ref<engine::UiGroup> roomlistPanel;
+    engine::Ref<engine::GameObject> content_Roomlist;
+    engine::ObjectTemplate roomnameBtn;
+    engine::Ref<engine::UiGroup> waitingRoomPanel;
+    engine::Ref<engine::UiText> waitingRoom_Multiplayer;
   };
 
   explicit UIScript(SceneData data);
@@ -114,6 +134,8 @@ class UIScript : public engine::Component {
 
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void OnDestroy() override;
 
@@ -193,6 +215,33 @@ class UIScript : public engine::Component {
   // The spawned entries, in the order of the keeper's list.
   const std::vector<engine::Ref<ChallengeBtnScript>>& ChallengeBtns() const { return challengeBtns; }
 
+  // Lobby. The online button opens the online panel with the create/join choice, connects online,
+  // logs in to the shared statistics account and starts the availability task, which shows the
+  // shared record's counts every second of game time while connected. Create and join are usable
+  // only while connected. Creating, or pressing a room's entry, shows the waiting panel with its
+  // caption animating until the match starts; a room that cannot be created or joined ends the wait
+  // with a toast naming the reason and brings the create/join choice back.
+  void Click_MultiplayerButton();
+  void ClickClose_Multiplayer();
+  void ClickCreate_Multiplayer();
+  void ClickJoin_Multiplayer();
+  // `id` is the room's name, which the entry does not show.
+  void ClickRoomName(const std::string& id);
+  // Handlers of NetworkScript's events, subscribed while this script is enabled.
+  void OnConnected_Network();
+  void OnDisconnected_Network();
+  // Rebuilds the room list from `cachedRoomList`, whether or not the list is shown.
+  void OnRoomListUpdate_Network(const std::vector<platform::RoomInfo>& cachedRoomList);
+  void LobbyStatisticsUpdate(const std::vector<platform::LobbyStatistics>& lobbyStatistics);
+  void OnCreateRoomFailed_Network(platform::RoomFailure failure);
+  void OnJoinRoomFailed_Network(platform::RoomFailure failure);
+  // Destroys every entry of the room list (at the end of the frame; deactivated at once).
+  void ClearContent_Roomlist();
+  // A new last entry captioned `name` that joins the room named `id`.
+  void SpawnRoomName(const std::string& name, const std::string& id);
+  void StartCheckPlayerAvailable();
+  void StartWaiting();
+
   // Pause. Heard from engine::AppFacts::OnPause: leaving the app (focus lost, minimised, sent to the
   // background) during a single-player countdown or game stops game time (time scale 0), lets go of
   // the steering buttons and shows the pause overlay; coming back leaves it shown, so the game goes
@@ -233,6 +282,17 @@ class UIScript : public engine::Component {
   void Pause();
   void Resume();
 
+  void Start_Multiplayer();
+  void OnEnable_Multiplayer();
+  void OnDisable_Multiplayer();
+  void SetLobbyButtonsUsable(bool usable) const;
+  void StopCheckPlayerAvailable();
+  void StopWaiting();
+  // The end of a wait for a room that the service refused: the toast, then the create/join choice.
+  void ReturnToChoice(const std::string& reason);
+  engine::Task CheckPlayerAvailable();
+  engine::Task OnWaiting();
+
   void Start_Countdown();
   void RegisterRemoteCalls();
   platform::MultiplayerService* Network() const;
@@ -253,6 +313,10 @@ class UIScript : public engine::Component {
   std::optional<PlayerAvatar> _choosenAvatar;  // the skin the shop shows; empty until the scene starts
   std::vector<engine::Ref<ChallengeBtnScript>> challengeBtns;
   engine::TaskHandle _refreshDailyChallenge;
+  engine::TaskHandle _checkPlayerAvailable;
+  engine::TaskHandle _onWaiting;
+  // Each removes one of the lobby's handlers from the network manager's events; held while enabled.
+  std::vector<std::function<void()>> _lobbySubscriptions;
   bool _isPaused = false;
   std::optional<float> _shopCoinsShown;  // the wallet's value the shop's coin text was last written for
   std::optional<engine::Event<bool>::HandlerId> _pauseHandler;  // on AppFacts::OnPause while listening

@@ -62,7 +62,11 @@ void UIScript::PlayerJoinedRoom_Network() {
 }
 
 void UIScript::Call_PlayerJoinedRoom_Network_RPC() {
+  SetPanel(_data.waitingRoomPanel.Get(), false);
+  SetPanel(_data.multiplayerPanel.Get(), false);
   SetPanel(_data.mainMenu.Get(), false);
+  StopCheckPlayerAvailable();
+  StopWaiting();
   if (NetworkScript* network = NetworkScript::Instance()) network->SpawnPlayer();
   if (!IsMasterClient()) {
     RetrieveCountDown();

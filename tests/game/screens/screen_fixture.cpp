@@ -1,7 +1,9 @@
 #include "game/screens/screen_fixture.h"
 
+#include "engine/core/transform.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/render/image.h"
+#include "game/screens/room_btn.h"
 #include "platform/net/network_view.h"
 
 namespace game::testing {
@@ -103,6 +105,26 @@ UIScript::SceneData ScreenFixture::ScreenData(int32_t pages, int32_t countValue,
   data.objChallengeBtn = [](engine::Scene& where, engine::Transform* parent) -> engine::GameObject& {
     return where.CreateObject("ChallengeEntry", parent);
   };
+  data.multiplayerPanel = &Panel("MultiplayerPanel");
+  data.onlineStatus = &Text("OnlineStatus");
+  data.roomAvailableStatus = &Text("RoomAvailableStatus");
+  data.playerAvailableStatus = &Text("PlayerAvailableStatus");
+  data.modeMultiplayerPanel = &Panel("ModeMultiplayerPanel");
+  data.createBtn = &Node("CreateBtn").AddComponent<engine::UiButton>();
+  data.joinBtn = &Node("JoinBtn").AddComponent<engine::UiButton>();
+  data.roomlistPanel = &Panel("RoomlistPanel");
+  data.content_Roomlist = &Icon("Content_Roomlist");
+  // A caption field and, below the root, a button, as the scene's room entries have them.
+  data.roomnameBtn = [](engine::Scene& where, engine::Transform* parent) -> engine::GameObject& {
+    engine::GameObject& entry = where.CreateObject("RoomEntry", parent);
+    engine::GameObject& join = where.CreateObject("Join", &entry.GetTransform());
+    join.AddComponent<engine::UiButton>();
+    engine::GameObject& caption = where.CreateObject("Caption", &join.GetTransform());
+    entry.AddComponent<RoomBtn>(&caption.AddComponent<engine::UiText>());
+    return entry;
+  };
+  data.waitingRoomPanel = &Panel("WaitingRoomPanel");
+  data.waitingRoom_Multiplayer = &Text("WaitingRoom_Multiplayer");
   return data;
 }
 

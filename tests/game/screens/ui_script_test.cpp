@@ -48,7 +48,7 @@ TEST_F(UIScriptTest, SceneStartShowsTheTitleAndNothingElse) {
   for (const char* shown : {"MainMenu", "TitlePanel"}) EXPECT_TRUE(IsShown(Panel(shown))) << shown;
   for (const char* hidden :
        {"PlayMenu", "GameModePanel", "GameoverMenu", "TutorialPanel", "AboutPanel", "CountdownPanel", "ShopMenu",
-        "DailyChallengePanel"}) {
+        "DailyChallengePanel", "MultiplayerPanel", "RoomlistPanel", "WaitingRoomPanel"}) {
     EXPECT_TRUE(IsHidden(Panel(hidden))) << hidden;
   }
   for (const char* off : {"ImgIsBeatHighArrow", "NewRecordSign", "YellowCard0", "YellowCard1", "RedCard",
@@ -96,6 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LeftOutCase{"contentDailyChallenge",
                                   [](UIScript::SceneData& d) { d.contentDailyChallenge = {}; }},
                       LeftOutCase{"pausePanel", [](UIScript::SceneData& d) { d.pausePanel = {}; }},
+                      LeftOutCase{"multiplayerPanel", [](UIScript::SceneData& d) { d.multiplayerPanel = {}; }},
+                      LeftOutCase{"content_Roomlist", [](UIScript::SceneData& d) { d.content_Roomlist = {}; }},
+                      LeftOutCase{"roomnameBtn", [](UIScript::SceneData& d) { d.roomnameBtn = nullptr; }},
+                      LeftOutCase{"waitingRoom_Multiplayer",
+                                  [](UIScript::SceneData& d) { d.waitingRoom_Multiplayer = {}; }},
                       LeftOutCase{"yellowCard", [](UIScript::SceneData& d) { d.yellowCard.emplace_back(); }},
                       LeftOutCase{"tutoriaList", [](UIScript::SceneData& d) { d.tutoriaList.back() = nullptr; }},
                       LeftOutCase{"tutorialImageTextList_Tutorial (one text per picture)",

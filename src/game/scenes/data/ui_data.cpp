@@ -90,6 +90,18 @@ UiTexts ReadTexts(DataTable table) {
   t.dailyTitle = table.String("daily_title");
   t.paused = table.String("paused");
   t.resume = table.String("resume");
+  t.twoPlayers = table.String("two_players");
+  t.lobbyTitle = table.String("lobby_title");
+  t.online = table.String("online");
+  t.rooms = table.String("rooms");
+  t.players = table.String("players");
+  t.lobbyHint = table.String("lobby_hint");
+  t.createRoom = table.String("create_room");
+  t.joinRoom = table.String("join_room");
+  t.roomListTitle = table.String("room_list_title");
+  t.noRooms = table.String("no_rooms");
+  t.waitingHint = table.String("waiting_hint");
+  t.join = table.String("join");
   table.Finish();
   return t;
 }

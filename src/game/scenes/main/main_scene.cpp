@@ -108,6 +108,10 @@ void WireButtons(const MainUi::Buttons& buttons, const engine::Ref<UIScript>& sc
   OnClick(buttons.about, screens, &UIScript::Click_BtnAbout);
   OnClick(buttons.aboutBack, screens, &UIScript::ClickHome_About);
   OnClick(buttons.singlePlayer, screens, &UIScript::Click_SingleplayerButton);
+  OnClick(buttons.twoPlayers, screens, &UIScript::Click_MultiplayerButton);
+  OnClick(buttons.lobbyClose, screens, &UIScript::ClickClose_Multiplayer);
+  OnClick(buttons.createRoom, screens, &UIScript::ClickCreate_Multiplayer);
+  OnClick(buttons.joinRoom, screens, &UIScript::ClickJoin_Multiplayer);
   OnHold(buttons.left, screens, &UIScript::TurnLeft);
   OnHold(buttons.right, screens, &UIScript::TurnRight);
   OnClick(buttons.restart, screens, &UIScript::Restart);

@@ -20,6 +20,7 @@ MainUi BuildMainUi(engine::Scene& scene, const GameData& data, const GameArt& ar
   BuildGameOverUi(kit, canvas, art, ui);
   BuildShopUi(kit, canvas, art, ui);
   BuildDailyUi(kit, canvas, art, ui);
+  BuildLobbyUi(kit, canvas, art, ui);
   BuildTutorialUi(kit, canvas, data, art, ui);
   BuildPauseUi(kit, canvas, ui);
   return ui;

@@ -20,14 +20,19 @@ class UiKit;
 // The screens of "Main" on one canvas, laid out for a phone in portrait: the title and game-mode
 // panels of the main menu, the in-game display (score bar with coins and card icons, two large
 // steering buttons), the in-play tips, the countdown, the goal effect's anchor and the meme, the
-// game-over menu, the about page, the ball shop, the tutorial and, over all of them, the pause overlay. Every panel starts as the screen controller's
-// Start leaves it, so the first frame already looks right.
+// game-over menu, the about page, the ball shop, the lobby of the online race, the tutorial and, over
+// all of them, the pause overlay. Every panel starts as the screen controller's Start leaves it, so
+// the first frame already looks right.
 struct MainUi {
   UIScript::SceneData screens;  // every reference the screen controller takes
   struct Buttons {
     engine::UiButton* start = nullptr;
     engine::UiButton* about = nullptr;
     engine::UiButton* singlePlayer = nullptr;
+    engine::UiButton* twoPlayers = nullptr;
+    engine::UiButton* lobbyClose = nullptr;
+    engine::UiButton* createRoom = nullptr;
+    engine::UiButton* joinRoom = nullptr;
     engine::UiButton* aboutBack = nullptr;
     engine::UiButton* left = nullptr;
     engine::UiButton* right = nullptr;
@@ -56,6 +61,12 @@ struct MainButtonNames {
   static constexpr const char* kStart = "StartButton";
   static constexpr const char* kAbout = "AboutButton";
   static constexpr const char* kSinglePlayer = "SinglePlayerButton";
+  static constexpr const char* kTwoPlayers = "TwoPlayersButton";
+  static constexpr const char* kLobbyClose = "LobbyCloseButton";
+  static constexpr const char* kCreateRoom = "CreateRoomButton";
+  static constexpr const char* kJoinRoom = "JoinRoomButton";
+  static constexpr const char* kRoomsUp = "RoomsUpButton";
+  static constexpr const char* kRoomsDown = "RoomsDownButton";
   static constexpr const char* kAboutBack = "AboutBackButton";
   static constexpr const char* kLeft = "LeftButton";
   static constexpr const char* kRight = "RightButton";
@@ -87,5 +98,7 @@ void BuildShopUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, Mai
 void BuildShopButton(UiKit& kit, engine::GameObject& title, MainUi& ui);
 void BuildTutorialUi(UiKit& kit, engine::GameObject& canvas, const GameData& data, const GameArt& art, MainUi& ui);
 void BuildPauseUi(UiKit& kit, engine::GameObject& canvas, MainUi& ui);
+// The online panel with its status, the create/join choice, the room list and the waiting panel.
+void BuildLobbyUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, MainUi& ui);
 
 }  // namespace game
