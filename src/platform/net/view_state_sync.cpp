@@ -1,7 +1,5 @@
 #include "platform/net/view_state_sync.h"
 
-#include <cmath>
-
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/rigidbody_2d.h"
@@ -13,9 +11,11 @@ std::optional<wire::relay::ViewStates> ViewStateSync::Collect(double nowMs,
                                                               const std::vector<const NetworkView*>& owned) {
   if (owned.empty() || (_lastSentMs && nowMs - *_lastSentMs < kSendIntervalMs)) return std::nullopt;
   _lastSentMs = nowMs;
+  if (!_epochMs) _epochMs = nowMs;
   wire::relay::ViewStates batch;
-  // The sender's own clock; receivers only compare its values with one another.
-  batch.sentAtMs = static_cast<int32_t>(std::fmod(nowMs, 2147483647.0));
+  // The sender's own clock, from its first batch: receivers only compare its values with one
+  // another, and it runs for weeks before it would overflow.
+  batch.sentAtMs = static_cast<int32_t>(nowMs - *_epochMs);
   for (const NetworkView* view : owned) batch.views.push_back(Read(*view));
   return batch;
 }

@@ -32,6 +32,7 @@ class ViewStateSync {
   static void Put(NetworkView& view, const wire::relay::ViewState& state);
 
   std::optional<double> _lastSentMs;
+  std::optional<double> _epochMs;  // kept from room to room: the stamps never go back
   std::unordered_map<int32_t, ViewStateBuffer> _buffers;
 };
 

@@ -4,9 +4,6 @@
 #include "platform/net/enet_backend.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -17,6 +14,7 @@
 
 #include "platform/net/relay_peer.h"
 #include "support/server_process.h"
+#include "support/silent_udp_port.h"
 #include "support/temp_folder.h"
 #include "support/test_name.h"
 
@@ -62,26 +60,6 @@ void RegisterBall(RelayPeer& peer) {
     return ball;
   });
 }
-
-// A UDP port that takes packets and never answers.
-class SilentPort {
- public:
-  SilentPort() : _socket(socket(AF_INET, SOCK_DGRAM, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(_socket, reinterpret_cast<sockaddr*>(&address), &length);
-    _port = ntohs(address.sin_port);
-  }
-  ~SilentPort() { close(_socket); }
-  uint16_t Port() const { return _port; }
-
- private:
-  int _socket;
-  uint16_t _port = 0;
-};
 
 class EnetBackendTest : public ::testing::Test {
  protected:
@@ -309,7 +287,7 @@ TEST_F(EnetBackendTest, AStoppedServerEndsBothLinks) {
 }
 
 TEST_F(EnetBackendTest, AnUnreachableServerEndsInAFailedConnect) {
-  const SilentPort silent;
+  const test_support::SilentUdpPort silent;
   link.port = silent.Port();
   auto peer = Peer("lonely");
   ASSERT_TRUE(peer->net.ConnectUsingSettings());
