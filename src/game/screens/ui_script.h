@@ -219,8 +219,9 @@ class UIScript : public engine::Component {
   // logs in to the shared statistics account and starts the availability task, which shows the
   // shared record's counts every second of game time while connected. Create and join are usable
   // only while connected. Creating, or pressing a room's entry, shows the waiting panel with its
-  // caption animating until the match starts; a room that cannot be created or joined ends the wait
-  // with a toast naming the reason and brings the create/join choice back.
+  // caption animating until the match starts; a room that cannot be created or joined, or a
+  // connection lost during the wait, ends the wait with a toast naming the reason and brings the
+  // create/join choice back.
   void Click_MultiplayerButton();
   void ClickClose_Multiplayer();
   void ClickCreate_Multiplayer();

@@ -21,6 +21,7 @@ namespace {
 constexpr double kAvailableSeconds = 1.0;  // scaled game time between two showings of the counts
 constexpr double kWaitingSeconds = 0.5;    // scaled game time per step of the waiting caption
 constexpr int32_t kWaitingSteps = 4;       // "Waiting" with 0 to 3 dots
+constexpr const char* kConnectionLost = "Lost the connection to the server";
 
 // Why the service refused a room, in the player's words.
 std::string ReasonText(platform::RoomFailure failure) {
@@ -110,6 +111,8 @@ void UIScript::ClickClose_Multiplayer() {
   PlayButtonSound();
   SetPanel(_data.multiplayerPanel.Get(), false);
   StopCheckPlayerAvailable();
+  // The player gave up the wait: the disconnect that follows is no lost connection to report.
+  StopWaiting();
   if (NetworkScript* network = NetworkScript::Instance()) network->DoDisconnect();
 }
 
@@ -143,6 +146,8 @@ void UIScript::OnConnected_Network() {
 void UIScript::OnDisconnected_Network() {
   WriteText(_data.onlineStatus, "No");
   SetLobbyButtonsUsable(false);
+  // No second player can arrive any more: waiting on would be a failure shown as success.
+  if (_onWaiting.Running()) ReturnToChoice(kConnectionLost);
 }
 
 void UIScript::OnRoomListUpdate_Network(const std::vector<platform::RoomInfo>& cachedRoomList) {

@@ -269,6 +269,8 @@ TEST_F(UIScriptLobbyTest, ClosingDuringTheWaitAndOpeningAgainShowsTheChoiceWithT
   ui->ClickClose_Multiplayer();
   EXPECT_TRUE(IsHidden(Panel("MultiplayerPanel")));
   EXPECT_EQ(backend->disconnects, 1);
+  Arrive([](BackendListener& server) { server.OnBackendDisconnected(platform::DisconnectCause::ClientLogic); });
+  EXPECT_TRUE(ShownToasts().empty()) << "the player left; nothing was lost";
 
   ui->Click_MultiplayerButton();
   ExpectChoiceShown();
@@ -322,6 +324,27 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"JoinGone", false, RoomFailure::NotFound, "Could not join the room: the room is gone"},
         RefusalCase{"JoinClosed", false, RoomFailure::Closed, "Could not join the room: the room is closed"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(UIScriptLobbyTest, AConnectionLostDuringTheWaitEndsItWithAToast) {
+  Build();
+  OpenConnected();
+  ui->ClickCreate_Multiplayer();
+  Arrive([](BackendListener& server) { server.OnBackendDisconnected(platform::DisconnectCause::ServerTimeout); });
+  ExpectChoiceShown();
+  EXPECT_EQ(ShownToasts(), (std::vector<std::string>{"Lost the connection to the server"}));
+  EXPECT_EQ(Text("OnlineStatus").Text(), "No");
+  EXPECT_FALSE(ButtonsUsable());
+}
+
+TEST_F(UIScriptLobbyTest, ADisconnectOutsideAWaitShowsNoWithoutAToast) {
+  Build();
+  OpenConnected();
+  ui->ClickJoin_Multiplayer();
+  Arrive([](BackendListener& server) { server.OnBackendDisconnected(platform::DisconnectCause::ServerTimeout); });
+  EXPECT_EQ(Text("OnlineStatus").Text(), "No");
+  EXPECT_TRUE(IsShown(Panel("RoomlistPanel"))) << "the list stays where the player is";
+  EXPECT_TRUE(ShownToasts().empty());
+}
 
 TEST_F(UIScriptLobbyTest, TheMatchStartLeavesTheLobbyAndStopsItsTasks) {
   Build();
