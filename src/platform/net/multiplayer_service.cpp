@@ -300,7 +300,12 @@ void MultiplayerService::OnBackendRoomOpenChanged(bool isOpen) {
 
 void MultiplayerService::OnBackendRoomPropertiesChanged(const wire::NetTable& changed) {
   if (!_room) return;
-  for (const auto& [key, value] : changed) _room->customProperties.insert_or_assign(key, value);
+  for (const auto& [key, value] : changed) {
+    engine::Log::Debug(fmt::format("Room property '{}' set to {}", key,
+                                   value.Type() == wire::NetValueType::Int32 ? std::to_string(value.AsInt32())
+                                                                             : std::string(wire::NetValueTypeName(value.Type()))));
+    _room->customProperties.insert_or_assign(key, value);
+  }
 }
 
 }  // namespace platform
