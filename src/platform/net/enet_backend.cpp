@@ -5,7 +5,6 @@
 
 #include <mutex>
 #include <stdexcept>
-#include <type_traits>
 #include <variant>
 
 #include "engine/core/log.h"
@@ -27,21 +26,13 @@ void StartEnetOnce() {
   });
 }
 
-RoomInfo ToRoomInfo(const relay::RoomListing& listing) {
-  return RoomInfo{listing.name,      listing.playerCount, listing.maxPlayers, listing.isOpen,
-                  listing.isVisible, listing.removed,     listing.properties};
-}
-
-NetPlayer ToNetPlayer(const relay::PlayerEntry& entry) { return NetPlayer{entry.actor, entry.nickName, entry.userId}; }
-
 relay::RoomSettings ToRoomSettings(const RoomOptions& options) {
   return relay::RoomSettings{options.maxPlayers,  options.isOpen,         options.isVisible,
                              options.publishUserId, options.playerTtlMs, options.emptyRoomTtlMs,
                              options.customRoomProperties, options.customRoomPropertiesForLobby};
 }
 
-// The enums share their numbers with the relay's; the codec has checked the number already.
-RoomFailure ToRoomFailure(relay::RoomFailureCode code) { return static_cast<RoomFailure>(code); }
+// The targets share their numbers with the relay's.
 relay::CallTarget ToCallTarget(RpcTarget target) { return static_cast<relay::CallTarget>(target); }
 
 }  // namespace
@@ -99,6 +90,13 @@ ENetPeer* EnetBackend::Reach(const std::string& host, uint16_t port) {
   return peer;
 }
 
+void EnetBackend::AbandonLink() {
+  if (_phase == Phase::Idle) return;
+  if (_peer != nullptr) enet_peer_disconnect_now(_peer, 0);
+  _peer = nullptr;
+  EndLink(DisconnectCause::ConnectionLost);
+}
+
 void EnetBackend::Disconnect() {
   if (_phase == Phase::Idle || _phase == Phase::Closing) return;
   if (_phase == Phase::Reaching) {
@@ -106,7 +104,7 @@ void EnetBackend::Disconnect() {
     return;
   }
   // A disconnect alone keeps the room slot for the player time-to-live; this one is for good.
-  if (_inRoom) Send(relay::LeaveRoom{true});
+  if (_inRoom) LeaveRoom();
   enet_peer_disconnect_later(_peer, 0);
   _phase = Phase::Closing;
   _deadline = std::chrono::steady_clock::now() + kCloseWait;
@@ -133,7 +131,8 @@ bool EnetBackend::SendOn(ENetPeer* peer, const relay::Message& message) {
   }
   const bool isState = std::holds_alternative<relay::ViewStates>(message);
   ENetPacket* packet =
-      enet_packet_create(bytes->data(), bytes->size(), isState ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
+      enet_packet_create(bytes->data(), bytes->size(),
+                         isState ? ENET_PACKET_FLAG_UNSEQUENCED : ENET_PACKET_FLAG_RELIABLE);
   if (packet == nullptr) return false;
   if (enet_peer_send(peer, isState ? relay::kStateChannel : relay::kReliableChannel, packet) != 0) {
     enet_packet_destroy(packet);
@@ -148,9 +147,18 @@ bool EnetBackend::CreateRoom(const std::string& name, const RoomOptions& options
   return Send(relay::CreateRoom{name, ToRoomSettings(options)});
 }
 
-bool EnetBackend::JoinRoom(const std::string& name) { return Send(relay::JoinRoom{name, ""}); }
+bool EnetBackend::JoinRoom(const std::string& name) {
+  const bool comingBack = _kept && _kept->roomName == name;
+  if (comingBack) {
+    engine::Log::Info(fmt::format("Multiplayer: back to room '{}' to take the slot kept since the drop", name));
+  }
+  return Send(relay::JoinRoom{name, comingBack ? _kept->rejoinToken : ""});
+}
 
-bool EnetBackend::LeaveRoom() { return Send(relay::LeaveRoom{true}); }
+bool EnetBackend::LeaveRoom() {
+  _kept.reset();
+  return Send(relay::LeaveRoom{true});
+}
 
 bool EnetBackend::SetRoomOpen(bool isOpen) { return Send(relay::SetRoomOpen{isOpen}); }
 
@@ -190,7 +198,7 @@ void EnetBackend::Poll() {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
         _phase = Phase::Greeting;
-        Send(relay::Hello{relay::kProtocolVersion, _request.gameVersion, _request.userId, _request.nickName});
+        Send(Greeting());
         break;
       case ENET_EVENT_TYPE_RECEIVE:
         Receive(event.packet->data, event.packet->dataLength);
@@ -255,7 +263,9 @@ void EnetBackend::EndLink(DisconnectCause cause) {
 std::optional<relay::Message> EnetBackend::Decode(const uint8_t* data, size_t length) const {
   std::string error;
   auto message = relay::RelayCodec::Decode(std::span<const uint8_t>(data, length), error);
-  if (!message) engine::Log::Warning(fmt::format("Multiplayer: dropped a packet of {} bytes from the relay: {}", length, error));
+  if (!message) {
+    engine::Log::Warning(fmt::format("Multiplayer: dropped a packet of {} bytes from the relay: {}", length, error));
+  }
   return message;
 }
 
@@ -270,76 +280,6 @@ void EnetBackend::Receive(const uint8_t* data, size_t length) {
   }
   Handle(*message);
 }
-
-void EnetBackend::Handle(const relay::Message& message) {
-  std::visit(
-      [this](const auto& m) {
-        using M = std::decay_t<decltype(m)>;
-        if constexpr (std::is_same_v<M, relay::Welcome>) {
-          _phase = Phase::Ready;
-          _listener->OnBackendConnected();
-        } else if constexpr (std::is_same_v<M, relay::Refused>) {
-          _refusal = fmt::format("{} ({})", m.reason, relay::RelayErrorName(m.code));
-        } else if constexpr (std::is_same_v<M, relay::JoinedLobby>) {
-          _listener->OnBackendJoinedLobby();
-        } else if constexpr (std::is_same_v<M, relay::RoomList>) {
-          std::vector<RoomInfo> rooms;
-          rooms.reserve(m.rooms.size());
-          for (const relay::RoomListing& listing : m.rooms) rooms.push_back(ToRoomInfo(listing));
-          _listener->OnBackendRoomList(rooms);
-        } else if constexpr (std::is_same_v<M, relay::LobbyStatistics>) {
-          _listener->OnBackendLobbyStatistics({LobbyStatistics{"", m.playerCount, m.roomCount}});
-        } else if constexpr (std::is_same_v<M, relay::RoomEntered>) {
-          OnRoomEntered(m);
-        } else if constexpr (std::is_same_v<M, relay::RoomFailed>) {
-          if (m.creating) {
-            _listener->OnBackendCreateRoomFailed(ToRoomFailure(m.failure), m.message);
-          } else {
-            _listener->OnBackendJoinRoomFailed(ToRoomFailure(m.failure), m.message);
-          }
-        } else if constexpr (std::is_same_v<M, relay::LeftRoom>) {
-          _inRoom = false;
-          _actorsInRoom.clear();
-          _listener->OnBackendLeftRoom();
-        } else if constexpr (std::is_same_v<M, relay::PlayerEntered>) {
-          OnPlayerEntered(m);
-        } else if constexpr (std::is_same_v<M, relay::PlayerLeft>) {
-          OnPlayerLeft(m);
-        } else if constexpr (std::is_same_v<M, relay::MasterChanged>) {
-          _listener->OnBackendMasterChanged(m.masterActor);
-        } else if constexpr (std::is_same_v<M, relay::RoomOpenChanged>) {
-          _listener->OnBackendRoomOpenChanged(m.isOpen);
-        } else if constexpr (std::is_same_v<M, relay::RoomPropertiesChanged>) {
-          _listener->OnBackendRoomPropertiesChanged(m.changed);
-        } else if constexpr (std::is_same_v<M, relay::OwnerChanged>) {
-          _listener->OnBackendOwnerChanged(m.viewId, m.ownerActor);
-        } else if constexpr (std::is_same_v<M, relay::RemoteCall>) {
-          _listener->OnBackendRpc(RpcMessage{m.viewId, m.method, m.args, m.senderActor});
-        } else if constexpr (std::is_same_v<M, relay::Instantiate>) {
-          if (m.group < 0 || m.group > 255) {
-            engine::Log::Warning(fmt::format("Multiplayer: dropped an instantiation in group {}", m.group));
-            return;
-          }
-          _listener->OnBackendInstantiate(InstantiateMessage{m.templateName, m.position, m.eulerDegrees,
-                                                             static_cast<uint8_t>(m.group), m.data, m.creatorActor,
-                                                             m.viewIds});
-        } else if constexpr (std::is_same_v<M, relay::ViewStates>) {
-          _listener->OnBackendViewStates(m);
-        } else if constexpr (std::is_same_v<M, relay::SeatOffer>) {
-          OnSeatOffer(m);
-        } else if constexpr (std::is_same_v<M, relay::ErrorReport>) {
-          engine::Log::Warning(fmt::format("Multiplayer: the relay refused {} ({}): {}",
-                                           relay::MessageKindName(static_cast<relay::MessageKind>(m.refusedKind)),
-                                           relay::RelayErrorName(m.code), m.detail));
-        } else {
-          // What only clients send.
-          engine::Log::Warning(fmt::format("Multiplayer: dropped {} from the relay, a message only clients send",
-                                           relay::MessageKindName(M::kKind)));
-        }
-      },
-      message);
-}
-
 void EnetBackend::OnSeatOffer(const relay::SeatOffer& offer) {
   if (_seatPeer != nullptr || offer.port < 1 || offer.port > 65535) {
     engine::Log::Warning(fmt::format("Multiplayer: dropped a seat offer for '{}' at {}:{}", offer.roomName,
@@ -359,7 +299,7 @@ void EnetBackend::OnSeatOffer(const relay::SeatOffer& offer) {
 
 void EnetBackend::OnSeatEvent(const ENetEvent& event) {
   if (event.type == ENET_EVENT_TYPE_CONNECT) {
-    SendOn(_seatPeer, relay::Hello{relay::kProtocolVersion, _request.gameVersion, _request.userId, _request.nickName});
+    SendOn(_seatPeer, Greeting());
     return;
   }
   if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
@@ -397,31 +337,8 @@ void EnetBackend::FailSeat(const std::string& why) {
   }
 }
 
-void EnetBackend::OnRoomEntered(const relay::RoomEntered& entered) {
-  _inRoom = true;
-  _actorsInRoom.clear();
-  RoomEntry entry;
-  entry.room = ToRoomInfo(entered.room);
-  for (const relay::PlayerEntry& player : entered.players) {
-    entry.players.push_back(ToNetPlayer(player));
-    _actorsInRoom.insert(player.actor);
-  }
-  entry.localActor = entered.localActor;
-  entry.masterActor = entered.masterActor;
-  entry.created = entered.created;
-  _listener->OnBackendRoomEntered(entry);
-}
-
-void EnetBackend::OnPlayerEntered(const relay::PlayerEntered& entered) {
-  // A dropped player taking its kept slot back was never gone for the game.
-  if (!_actorsInRoom.insert(entered.player.actor).second) return;
-  _listener->OnBackendPlayerEntered(ToNetPlayer(entered.player));
-}
-
-void EnetBackend::OnPlayerLeft(const relay::PlayerLeft& left) {
-  if (!left.forGood) return;
-  _actorsInRoom.erase(left.actor);
-  _listener->OnBackendPlayerLeft(left.actor);
+relay::Hello EnetBackend::Greeting() const {
+  return relay::Hello{relay::kProtocolVersion, _request.gameVersion, _request.userId, _request.nickName};
 }
 
 }  // namespace platform

@@ -48,6 +48,11 @@ class EnetBackend final : public MultiplayerBackend {
   void TransferOwnership(int32_t viewId, int32_t newOwnerActor) override;
   void SendViewStates(const wire::relay::ViewStates& states) override;
 
+  // Ends the link at once without leaving the room, as a broken connection does: the relay keeps
+  // this peer's slot for the room's player time-to-live, and a JoinRoom of that room after the next
+  // connect takes it back. Reports ConnectionLost. For tests that stage a drop.
+  void AbandonLink();
+
  private:
   enum class Phase {
     Idle,        // no link
@@ -57,6 +62,8 @@ class EnetBackend final : public MultiplayerBackend {
     Closing,     // this peer asked to end it
   };
 
+  // The handshake, the same on every worker of the relay.
+  wire::relay::Hello Greeting() const;
   bool Send(const wire::relay::Message& message);
   bool SendOn(_ENetPeer* peer, const wire::relay::Message& message);
   _ENetPeer* Reach(const std::string& host, uint16_t port);
@@ -89,6 +96,12 @@ class EnetBackend final : public MultiplayerBackend {
   ConnectRequest _request;
   std::optional<std::string> _refusal;  // the relay's reason, once it refused this peer
   bool _inRoom = false;
+  // The room this peer is in, or dropped out of, and the secret that takes its slot back.
+  struct KeptSlot {
+    std::string roomName;
+    std::string rejoinToken;
+  };
+  std::optional<KeptSlot> _kept;
   std::set<int32_t> _actorsInRoom;  // a dropped player stays in it until it leaves for good
 };
 

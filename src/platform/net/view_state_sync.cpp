@@ -9,8 +9,11 @@ namespace platform {
 
 std::optional<wire::relay::ViewStates> ViewStateSync::Collect(double nowMs,
                                                               const std::vector<const NetworkView*>& owned) {
-  if (owned.empty() || (_lastSentMs && nowMs - *_lastSentMs < kSendIntervalMs)) return std::nullopt;
-  _lastSentMs = nowMs;
+  if (owned.empty() || (_nextDueMs && nowMs < *_nextDueMs)) return std::nullopt;
+  // Due times step by the interval, not from the frame that sent: at 60 frames a second a batch
+  // goes every third frame instead of slipping to every fourth.
+  _nextDueMs = _nextDueMs && *_nextDueMs + kSendIntervalMs > nowMs ? *_nextDueMs + kSendIntervalMs
+                                                                   : nowMs + kSendIntervalMs;
   if (!_epochMs) _epochMs = nowMs;
   wire::relay::ViewStates batch;
   // The sender's own clock, from its first batch: receivers only compare its values with one
@@ -34,7 +37,7 @@ void ViewStateSync::Show(double nowMs, const std::function<NetworkView*(int32_t 
 
 void ViewStateSync::Clear() {
   _buffers.clear();
-  _lastSentMs.reset();
+  _nextDueMs.reset();
 }
 
 wire::relay::ViewState ViewStateSync::Read(const NetworkView& view) {

@@ -31,7 +31,7 @@ class ViewStateSync {
   static wire::relay::ViewState Read(const NetworkView& view);
   static void Put(NetworkView& view, const wire::relay::ViewState& state);
 
-  std::optional<double> _lastSentMs;
+  std::optional<double> _nextDueMs;
   std::optional<double> _epochMs;  // kept from room to room: the stamps never go back
   std::unordered_map<int32_t, ViewStateBuffer> _buffers;
 };

@@ -297,6 +297,29 @@ TEST_F(EnetBackendTest, AnUnreachableServerEndsInAFailedConnect) {
   EXPECT_TRUE(peer->net.ConnectUsingSettings()) << "after a failed connect the client can try again";
 }
 
+TEST_F(EnetBackendTest, ADroppedPlayerComesBackIntoItsSlot) {
+  auto host = InLobby("host");
+  auto guest = InLobby("guest");
+  PairUp(*host, *guest);
+  const int32_t guestActor = guest->net.LocalPlayer().actorNumber;
+
+  guest->relayLink->AbandonLink();
+  ASSERT_TRUE(RunUntil({host.get(), guest.get()}, [&] { return guest->Heard("OnDisconnected ConnectionLost"); }));
+  RunUntil({host.get(), guest.get()}, [] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(host->net.PlayersInRoom().size(), 2u) << "a drop keeps the player in the room";
+  EXPECT_FALSE(host->Heard("OnPlayerLeftRoom " + std::to_string(guestActor)));
+
+  guest->journal.clear();
+  ASSERT_TRUE(guest->net.ConnectUsingSettings());
+  ASSERT_TRUE(RunUntil({host.get(), guest.get()}, [&] { return guest->net.IsConnectedAndReady(); }));
+  ASSERT_TRUE(guest->net.JoinRoom(kRoom));
+  ASSERT_TRUE(RunUntil({host.get(), guest.get()}, [&] { return guest->net.InRoom(); }))
+      << "the kept slot was not taken back";
+  EXPECT_EQ(guest->net.LocalPlayer().actorNumber, guestActor) << "back in its own slot";
+  EXPECT_EQ(host->net.PlayersInRoom().size(), 2u);
+  EXPECT_TRUE(host->net.IsMasterClient()) << "a drop hands nothing over";
+}
+
 TEST_F(EnetBackendTest, ADisconnectInARoomLeavesItForGood) {
   auto host = InLobby("host");
   auto guest = InLobby("guest");

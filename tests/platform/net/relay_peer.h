@@ -21,7 +21,9 @@
 struct RelayPeer {
   RelayPeer(const platform::RelayLinkSettings& link, std::string userId)
       : scene(runtime.Scenes().CreateScene("Race")) {
-    net.SetOnlineBackend(std::make_unique<platform::EnetBackend>(link));
+    auto backend = std::make_unique<platform::EnetBackend>(link);
+    relayLink = backend.get();
+    net.SetOnlineBackend(std::move(backend));
     net.SetAuthUserId(std::move(userId));
     net.SetNickName("Player");
     net.SetGameVersion("1");
@@ -38,6 +40,7 @@ struct RelayPeer {
   engine::Runtime runtime;
   engine::Scene& scene;
   platform::MultiplayerService net{runtime};
+  platform::EnetBackend* relayLink = nullptr;  // owned by `net`
   CallbackJournal callbacks{journal};
 };
 
