@@ -58,6 +58,9 @@ class UIScript : public engine::Component {
   static constexpr const char* Call_PlayerJoinedRoom_Network = rpc::kPlayerJoinedRoomNetwork;
   static constexpr const char* Call_PreCountdown = rpc::kPreCountdown;
   static constexpr const char* Call_PostCountdown = rpc::kPostCountdown;
+  // The lobby's connection status.
+  static constexpr const char* kOnlineYes = "Yes";
+  static constexpr const char* kOnlineNo = "No";
   // Room property that carries the count now shown (32-bit signed).
   static constexpr const char* TimeLimitProperties = "TL";
 

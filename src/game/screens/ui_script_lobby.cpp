@@ -57,7 +57,7 @@ void UIScript::Start_Multiplayer() {
   StopCheckPlayerAvailable();
   StopWaiting();
   SetLobbyButtonsUsable(false);
-  WriteText(_data.onlineStatus, "No");
+  WriteText(_data.onlineStatus, kOnlineNo);
   WriteText(_data.roomAvailableStatus, "0");
   ClearContent_Roomlist();
 }
@@ -139,12 +139,12 @@ void UIScript::ClickRoomName(const std::string& id) {
 }
 
 void UIScript::OnConnected_Network() {
-  WriteText(_data.onlineStatus, "Yes");
+  WriteText(_data.onlineStatus, kOnlineYes);
   SetLobbyButtonsUsable(true);
 }
 
 void UIScript::OnDisconnected_Network() {
-  WriteText(_data.onlineStatus, "No");
+  WriteText(_data.onlineStatus, kOnlineNo);
   SetLobbyButtonsUsable(false);
   // No second player can arrive any more: waiting on would be a failure shown as success.
   if (_onWaiting.Running()) ReturnToChoice(kConnectionLost);

@@ -29,8 +29,8 @@ Pixel FromCanvas(float x, float y) { return {static_cast<int32_t>(x * 0.5f), sta
 
 bool IsNear(engine::Color got, engine::Color expected, int tolerance) {
   const auto byte = [](float v) { return static_cast<int>(std::lround(v * 255)); };
-  return std::abs(byte(got.r) - byte(expected.r)) <= tolerance && std::abs(byte(got.g) - byte(expected.g)) <= tolerance &&
-         std::abs(byte(got.b) - byte(expected.b)) <= tolerance;
+  return std::abs(byte(got.r) - byte(expected.r)) <= tolerance &&
+         std::abs(byte(got.g) - byte(expected.g)) <= tolerance && std::abs(byte(got.b) - byte(expected.b)) <= tolerance;
 }
 
 platform::RoomInfo Room(int index) {
@@ -129,8 +129,8 @@ TEST_F(LobbyScreensDrawTest, TheRoomListScrollsARowAtATimeAndItsEntriesJoinTheir
   ListRooms(6);
   RunFrames(1);
   EXPECT_FALSE(Named("NoRoomsNote").at(0)->ActiveInHierarchy());
-  const std::vector<bool> window{EntryShows(0), EntryShows(1), EntryShows(2), EntryShows(3), EntryShows(4),
-                                 EntryShows(5)};
+  const std::vector<bool> window{EntryShows(0), EntryShows(1), EntryShows(2),
+                                 EntryShows(3), EntryShows(4), EntryShows(5)};
   EXPECT_EQ(window, (std::vector<bool>{true, true, true, true, false, false}));
   EXPECT_FALSE(Interactable("RoomsUpButton"));
   EXPECT_TRUE(Interactable("RoomsDownButton"));

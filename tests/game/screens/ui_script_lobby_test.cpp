@@ -9,10 +9,10 @@
 #include "engine/ui/ui_button.h"
 #include "game/online/login_acc.h"
 #include "game/screens/room_btn.h"
+#include "game/screens/screen_fixture.h"
 #include "platform/android/android_bridge.h"
 #include "platform/android/toast_provider_object.h"
 #include "platform/net/scripted_backend.h"
-#include "game/screens/screen_fixture.h"
 
 namespace game::testing {
 namespace {
@@ -190,6 +190,15 @@ TEST_F(UIScriptLobbyTest, PressingTheOnlineButtonAgainLeavesOneAvailabilityTask)
   EXPECT_EQ(Text("RoomAvailableStatus").Text(), "5");
 }
 
+TEST_F(UIScriptLobbyTest, LobbyStatisticsWriteTheCountsOfTheirFirstEntryOnly) {
+  Build();
+  networkManager->lobbyStatisticsUpdate.Invoke({{"", 12, 5}, {"other", 99, 99}});
+  EXPECT_EQ(Text("PlayerAvailableStatus").Text(), "12");
+  EXPECT_EQ(Text("RoomAvailableStatus").Text(), "5");
+  networkManager->lobbyStatisticsUpdate.Invoke({});
+  EXPECT_EQ(Text("PlayerAvailableStatus").Text(), "12") << "no entry, no change";
+}
+
 struct RoomListCase {
   const char* name;
   std::vector<std::vector<RoomInfo>> updates;
@@ -217,8 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoomListCase{"AClosedRoomLeaves",
                      {{Room("a", "Ann's Room"), Room("b", "Bob's Room")}, {Room("a", "Ann's Room", false)}},
                      {"Bob's Room"}},
-        RoomListCase{"ANewRoomComesLast", {{Room("b", "Bob's Room")}, {Room("a", "Ann's Room")}},
-                     {"Bob's Room", "Ann's Room"}}),
+        RoomListCase{
+            "ANewRoomComesLast", {{Room("b", "Bob's Room")}, {Room("a", "Ann's Room")}}, {"Bob's Room", "Ann's Room"}}),
     [](const ::testing::TestParamInfo<RoomListCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UIScriptLobbyTest, ARoomsEntryJoinsByTheRoomsNameAndWaits) {
@@ -257,8 +266,7 @@ TEST_F(UIScriptLobbyTest, TheWaitingCaptionGainsADotEveryHalfSecondAndWrapsAfter
     RunFrames(kHalfSecond);
     shown.push_back(Waiting());
   }
-  EXPECT_EQ(shown, (std::vector<std::string>{"Waiting", "Waiting.", "Waiting..", "Waiting...", "Waiting",
-                                             "Waiting."}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Waiting", "Waiting.", "Waiting..", "Waiting...", "Waiting", "Waiting."}));
 }
 
 TEST_F(UIScriptLobbyTest, ClosingDuringTheWaitAndOpeningAgainShowsTheChoiceWithTheAnimationStopped) {
@@ -319,7 +327,8 @@ TEST_P(UIScriptRoomRefusedTest, TheWaitEndsWithAToastAndTheChoiceComesBack) {
 INSTANTIATE_TEST_SUITE_P(
     Refusals, UIScriptRoomRefusedTest,
     ::testing::Values(
-        RefusalCase{"CreateNameTaken", true, RoomFailure::NameTaken, "Could not create the room: a room of that name exists"},
+        RefusalCase{"CreateNameTaken", true, RoomFailure::NameTaken,
+                    "Could not create the room: a room of that name exists"},
         RefusalCase{"JoinFull", false, RoomFailure::Full, "Could not join the room: the room is full"},
         RefusalCase{"JoinGone", false, RoomFailure::NotFound, "Could not join the room: the room is gone"},
         RefusalCase{"JoinClosed", false, RoomFailure::Closed, "Could not join the room: the room is closed"}),

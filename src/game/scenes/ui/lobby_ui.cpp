@@ -14,6 +14,7 @@
 #include "game/scenes/assets/game_art.h"
 #include "game/scenes/data/ui_data.h"
 #include "game/scenes/ui/main_ui.h"
+#include "game/scenes/ui/online_status_tint.h"
 #include "game/scenes/ui/room_list_scroll.h"
 #include "game/scenes/ui/ui_kit.h"
 #include "game/screens/room_btn.h"
@@ -22,19 +23,19 @@ namespace game {
 namespace {
 
 constexpr float kCardHeight = 1560;
-constexpr float kStatusTop = 230;     // the status tiles' top, from the card's top
+constexpr float kStatusTop = 230;  // the status tiles' top, from the card's top
 constexpr float kTileWidth = 270;
 constexpr float kTileHeight = 190;
 constexpr float kTilePitch = 300;
-constexpr float kBodyTop = 470;       // the create/join choice, room list and waiting panel, from the card's top
+constexpr float kBodyTop = 470;  // the create/join choice, room list and waiting panel, from the card's top
 constexpr float kBodyHeight = 800;
-constexpr float kBottomRow = 140;     // the close button's centre, from the card's bottom
+constexpr float kBottomRow = 140;  // the close button's centre, from the card's bottom
 constexpr float kEntryHeight = 130;
 constexpr float kEntryGap = 18;
 constexpr int32_t kRowsShown = 4;
-constexpr float kListTop = 130;       // the room list's first row, from the body's top
+constexpr float kListTop = 130;  // the room list's first row, from the body's top
 constexpr float kArrowSide = 130;
-constexpr float kArrowColumn = 150;   // kept clear right of the list for the arrows
+constexpr float kArrowColumn = 150;  // kept clear right of the list for the arrows
 constexpr float kJoinTagWidth = 150;
 
 float BodyWidth(const UiData& theme) { return theme.layout.panelWidth - 80; }
@@ -66,9 +67,10 @@ engine::GameObject& BuildRoomEntry(engine::Scene& scene, engine::Transform* pare
   engine::GameObject& face = button.Object();
   kit.Picture("RoomBall", face, {{0, 0.5f}, {64, 4}, {84, 84}}, ball);
   const float captionLeft = 120;
-  engine::UiText& caption = kit.Label("RoomCaption", face,
-                                      {{0, 0.5f}, {captionLeft, 4}, {width - captionLeft - kJoinTagWidth - 40, kEntryHeight}, {0, 0.5f}},
-                                      "", theme.fonts.body * 0.8f, theme.colors.text);
+  engine::UiText& caption =
+      kit.Label("RoomCaption", face,
+                {{0, 0.5f}, {captionLeft, 4}, {width - captionLeft - kJoinTagWidth - 40, kEntryHeight}, {0, 0.5f}}, "",
+                theme.fonts.body * 0.8f, theme.colors.text);
   caption.SetAlignment(engine::HorizontalAlign::Left, engine::VerticalAlign::Middle);
   engine::TextStyle oneLine = caption.Style();
   oneLine.wrap = false;  // a long name is cut at the tag rather than pushing the row taller
@@ -99,8 +101,9 @@ void BuildChoice(UiKit& kit, engine::GameObject& body, MainUi& ui) {
   ui.screens.modeMultiplayerPanel = panel.GetComponent<engine::UiGroup>();
   kit.Label("LobbyHint", panel, {{0.5f, 1}, {0, -20}, {BodyWidth(theme) - 40, 200}, {0.5f, 1}}, theme.texts.lobbyHint,
             theme.fonts.body * 0.85f, theme.colors.text);
-  engine::UiButton& create = kit.Button(MainButtonNames::kCreateRoom, panel, {{0.5f, 1}, {0, -360}, theme.layout.button},
-                                        theme.texts.createRoom, theme.colors.primary);
+  engine::UiButton& create =
+      kit.Button(MainButtonNames::kCreateRoom, panel, {{0.5f, 1}, {0, -360}, theme.layout.button},
+                 theme.texts.createRoom, theme.colors.primary);
   engine::UiButton& join = kit.Button(MainButtonNames::kJoinRoom, panel, {{0.5f, 1}, {0, -590}, theme.layout.button},
                                       theme.texts.joinRoom, theme.colors.secondary);
   ui.screens.createBtn = &create;
@@ -113,31 +116,32 @@ void BuildRoomList(UiKit& kit, engine::GameObject& body, const GameArt& art, Mai
   const UiData& theme = kit.Theme();
   engine::GameObject& panel = kit.Panel("RoomlistPanel", body, false);
   ui.screens.roomlistPanel = panel.GetComponent<engine::UiGroup>();
-  kit.Title("RoomListTitle", panel, {{0.5f, 1}, {0, -10}, {BodyWidth(theme), 100}, {0.5f, 1}}, theme.texts.roomListTitle,
-            theme.fonts.button, theme.colors.text);
+  kit.Title("RoomListTitle", panel, {{0.5f, 1}, {0, -10}, {BodyWidth(theme), 100}, {0.5f, 1}},
+            theme.texts.roomListTitle, theme.fonts.button, theme.colors.text);
   const float pitch = kEntryHeight + kEntryGap;
   const float listHeight = kRowsShown * pitch - kEntryGap;
   const float listX = -kArrowColumn / 2;
-  kit.Box("RoomListWell", panel, {{0.5f, 1}, {listX, -kListTop + 14}, {ListWidth(theme) + 28, listHeight + 28}, {0.5f, 1}},
+  kit.Box("RoomListWell", panel,
+          {{0.5f, 1}, {listX, -kListTop + 14}, {ListWidth(theme) + 28, listHeight + 28}, {0.5f, 1}},
           theme.colors.outline.WithAlpha(0.45f), 40);
   engine::GameObject& content =
       kit.Node("Content_Roomlist", panel, {{0.5f, 1}, {listX, -kListTop}, {ListWidth(theme), listHeight}, {0.5f, 1}});
   ui.screens.content_Roomlist = &content;
   ui.screens.roomnameBtn = RoomEntryTemplate(theme, art.uiBall);
-  engine::UiText& empty = kit.Label("NoRoomsNote", panel,
-                                    {{0.5f, 1}, {listX, -kListTop - listHeight / 2}, {ListWidth(theme) - 60, 300}},
-                                    theme.texts.noRooms, theme.fonts.body * 0.9f, theme.colors.textMuted);
+  engine::UiText& empty =
+      kit.Label("NoRoomsNote", panel, {{0.5f, 1}, {listX, -kListTop - listHeight / 2}, {ListWidth(theme) - 60, 300}},
+                theme.texts.noRooms, theme.fonts.body * 0.9f, theme.colors.textMuted);
 
   const float arrowX = BodyWidth(theme) / 2 - kArrowColumn / 2 + 10;
   const engine::Vec2 arrow{kArrowSide, kArrowSide};
   RoomListScroll::SceneData scroll;
   scroll.rowPitch = pitch;
   scroll.rowsShown = kRowsShown;
-  scroll.up = &kit.Button(MainButtonNames::kRoomsUp, panel, {{0.5f, 1}, {arrowX, -kListTop - kArrowSide / 2}, arrow}, "▲",
-                          theme.colors.secondary);
-  scroll.down = &kit.Button(MainButtonNames::kRoomsDown, panel,
-                            {{0.5f, 1}, {arrowX, -kListTop - listHeight + kArrowSide / 2}, arrow}, "▼",
-                            theme.colors.secondary);
+  scroll.up = &kit.Button(MainButtonNames::kRoomsUp, panel, {{0.5f, 1}, {arrowX, -kListTop - kArrowSide / 2}, arrow},
+                          "▲", theme.colors.secondary);
+  scroll.down =
+      &kit.Button(MainButtonNames::kRoomsDown, panel,
+                  {{0.5f, 1}, {arrowX, -kListTop - listHeight + kArrowSide / 2}, arrow}, "▼", theme.colors.secondary);
   scroll.emptyNote = &empty.Object();
   engine::UiButton& up = *scroll.up.Get();
   engine::UiButton& down = *scroll.down.Get();
@@ -152,8 +156,9 @@ void BuildWaiting(UiKit& kit, engine::GameObject& body, const GameArt& art, Main
   ui.screens.waitingRoomPanel = panel.GetComponent<engine::UiGroup>();
   kit.Picture("WaitingBall", panel, {{0.5f, 1}, {0, -60}, {260, 260}, {0.5f, 1}}, art.uiBall);
   // Left-aligned from a fixed point, so that the dots grow to the right and the word stays put.
-  engine::UiText& caption = kit.Title("WaitingRoom_Multiplayer", panel, {{0.5f, 1}, {-200, -430}, {600, 150}, {0, 0.5f}},
-                                      "Waiting", theme.fonts.heading * 0.9f, theme.colors.accent);
+  engine::UiText& caption =
+      kit.Title("WaitingRoom_Multiplayer", panel, {{0.5f, 1}, {-200, -430}, {600, 150}, {0, 0.5f}}, "Waiting",
+                theme.fonts.heading * 0.9f, theme.colors.accent);
   caption.SetAlignment(engine::HorizontalAlign::Left, engine::VerticalAlign::Middle);
   ui.screens.waitingRoom_Multiplayer = &caption;
   kit.Label("WaitingHint", panel, {{0.5f, 1}, {0, -540}, {BodyWidth(theme) - 40, 100}, {0.5f, 1}},
@@ -171,17 +176,21 @@ void BuildLobbyUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, Ma
   engine::GameObject& card = kit.Card("LobbyCard", panel, {{0.5f, 0.5f}, {0, 0}, {width, kCardHeight}});
   kit.Title("LobbyTitle", card, {{0.5f, 1}, {0, -60}, {width - 80, 140}, {0.5f, 1}}, theme.texts.lobbyTitle,
             theme.fonts.heading * 0.8f, theme.colors.accent);
-  ui.screens.onlineStatus = &StatusTile(kit, card, "OnlineStatus", -kTilePitch, theme.texts.online, "No");
+  engine::UiText& online = StatusTile(kit, card, "OnlineStatus", -kTilePitch, theme.texts.online, UIScript::kOnlineNo);
+  online.Object().AddComponent<OnlineStatusTint>(theme.colors.primary, theme.colors.danger);
+  ui.screens.onlineStatus = &online;
   ui.screens.roomAvailableStatus = &StatusTile(kit, card, "RoomAvailableStatus", 0, theme.texts.rooms, "0");
-  ui.screens.playerAvailableStatus = &StatusTile(kit, card, "PlayerAvailableStatus", kTilePitch, theme.texts.players, "0");
+  ui.screens.playerAvailableStatus =
+      &StatusTile(kit, card, "PlayerAvailableStatus", kTilePitch, theme.texts.players, "0");
 
-  engine::GameObject& body = kit.Node("LobbyBody", card, {{0.5f, 1}, {0, -kBodyTop}, {BodyWidth(theme), kBodyHeight}, {0.5f, 1}});
+  engine::GameObject& body =
+      kit.Node("LobbyBody", card, {{0.5f, 1}, {0, -kBodyTop}, {BodyWidth(theme), kBodyHeight}, {0.5f, 1}});
   BuildChoice(kit, body, ui);
   BuildRoomList(kit, body, art, ui);
   BuildWaiting(kit, body, art, ui);
-  ui.buttons.lobbyClose = &kit.Button(MainButtonNames::kLobbyClose, card,
-                                      {{0.5f, 0}, {0, kBottomRow}, theme.layout.smallButton}, theme.texts.back,
-                                      theme.colors.secondary);
+  ui.buttons.lobbyClose =
+      &kit.Button(MainButtonNames::kLobbyClose, card, {{0.5f, 0}, {0, kBottomRow}, theme.layout.smallButton},
+                  theme.texts.back, theme.colors.secondary);
 }
 
 }  // namespace game

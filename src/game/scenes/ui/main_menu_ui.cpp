@@ -40,8 +40,9 @@ void BuildGameMode(UiKit& kit, engine::GameObject& menu, MainUi& ui) {
   engine::GameObject& card = kit.Card("GameModeCard", panel, {{0.5f, 0.5f}, {0, 0}, {theme.layout.panelWidth, 780}});
   kit.Title("GameModeTitle", card, {{0.5f, 1}, {0, -70}, {theme.layout.panelWidth - 80, 140}, {0.5f, 1}},
             theme.texts.chooseMode, theme.fonts.heading * 0.8f, theme.colors.accent);
-  ui.buttons.singlePlayer = &kit.Button(MainButtonNames::kSinglePlayer, card, {{0.5f, 0}, {0, 370}, theme.layout.button},
-                                        theme.texts.singlePlayer, theme.colors.primary);
+  ui.buttons.singlePlayer = &kit.Button(MainButtonNames::kSinglePlayer, card,
+                                        {{0.5f, 0}, {0, 370}, theme.layout.button}, theme.texts.singlePlayer,
+                                        theme.colors.primary);
   ui.buttons.twoPlayers = &kit.Button(MainButtonNames::kTwoPlayers, card, {{0.5f, 0}, {0, 150}, theme.layout.button},
                                       theme.texts.twoPlayers, theme.colors.secondary);
 }

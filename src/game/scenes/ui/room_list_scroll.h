@@ -21,8 +21,9 @@ namespace game {
 // still reaches, so a room list update does not throw the player back to the top.
 //
 // The arrows show only while the entries overflow the window, and are interactable only when there
-// is a row to scroll to in their direction; the empty note shows while there is no entry at all. Each entry's button is named after the entry's place in
-// the list (kEntryPrefix + index), so scripted runs click rooms by place. Main thread only.
+// is a row to scroll to in their direction; the empty note shows while there is no entry at all.
+// Each entry's button is named after the entry's place in the list (kEntryPrefix + index), so
+// scripted runs click rooms by place. Main thread only.
 class RoomListScroll : public engine::Component {
  public:
   static constexpr const char* kEntryPrefix = "RoomBtn";
