@@ -47,6 +47,10 @@ bool MultiplayerService::ConnectWith(MultiplayerBackend& backend) {
     engine::Log::Warning(fmt::format("Multiplayer: connect ignored: already {}", ClientStateName(_state)));
     return false;
   }
+  if (_aloneAfterLoss) {
+    _aloneAfterLoss = false;
+    _local.actorNumber = NetPlayer::kNoActor;
+  }
   _active = &backend;
   _state = ClientState::Connecting;
   _local.userId = _authUserId;
@@ -214,8 +218,14 @@ void MultiplayerService::OnBackendConnected() {
 }
 
 void MultiplayerService::OnBackendDisconnected(DisconnectCause cause) {
+  const bool lostOnlineRoom = InOnlineRoom();
+  const int32_t actor = _local.actorNumber;
   _offlineMode = false;
   LeaveRoomState();
+  if (lostOnlineRoom) {
+    _aloneAfterLoss = true;
+    _local.actorNumber = actor;
+  }
   _state = ClientState::Disconnected;
   Notify("OnDisconnected", [cause](MultiplayerCallbacks& target) { target.OnDisconnected(cause); });
 }
