@@ -1,7 +1,9 @@
 #include "scenarios/race_log.h"
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
+#include <iomanip>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -82,6 +84,24 @@ std::vector<int32_t> RaceLog::OwnBallViews() const {
     if (std::regex_match(line, match, kOwn)) views.push_back(std::stoi(match[1]));
   }
   return views;
+}
+
+std::optional<std::chrono::system_clock::time_point> RaceLog::FirstTimeOf(const std::filesystem::path& dataDir,
+                                                                          std::string_view line) {
+  std::ifstream in(dataDir / kLogFileName);
+  std::string raw;
+  while (std::getline(in, raw)) {
+    if (MessageOf(raw) != line) continue;
+    std::tm stamp{};
+    int millis = 0;
+    std::istringstream fields(raw.substr(1));
+    fields >> std::get_time(&stamp, "%Y-%m-%d %H:%M:%S");
+    fields.ignore(1) >> millis;
+    if (fields.fail()) return std::nullopt;
+    stamp.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&stamp)) + std::chrono::milliseconds(millis);
+  }
+  return std::nullopt;
 }
 
 bool RaceLog::WaitFor(const std::filesystem::path& dataDir, std::string_view prefix, std::chrono::seconds limit) {

@@ -35,6 +35,9 @@ class RaceLog {
   // View ids of the balls this game owned.
   std::vector<int32_t> OwnBallViews() const;
 
+  // When the first line exactly `line` was written, by the log's own stamp (local wall-clock time).
+  static std::optional<std::chrono::system_clock::time_point> FirstTimeOf(const std::filesystem::path& dataDir,
+                                                                         std::string_view line);
   // Polls the log until a line starting with `prefix` appears; false when `limit` passes first.
   static bool WaitFor(const std::filesystem::path& dataDir, std::string_view prefix, std::chrono::seconds limit);
 

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <future>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scenarios/program_run.h"
@@ -30,16 +33,21 @@ constexpr int kPlaySeconds = 60;
 constexpr const char* kCreatedPrefix = "Create Room Queued status: True, ID: ";
 
 // One headless game paced to real time, with its own data folder, settings pointing at `server`,
-// an input script that leads it through the menus and the autopilot at the keys.
+// an input script that leads it through the menus and, unless told otherwise, the autopilot at the keys.
 class RacingGame {
  public:
-  RacingGame(std::string_view label, const ServerProcess& server, const std::string& script) : _folder(label, TempFolder::Keep::IfTheTestFailed) {
+  enum class Keys { Autopilot, Untouched };
+
+  RacingGame(std::string_view label, const ServerProcess& server, const std::string& script,
+             Keys keys = Keys::Autopilot)
+      : _folder(label, TempFolder::Keep::IfTheTestFailed) {
     std::ofstream(_folder / "config.toml") << fmt::format(
         "relay.port = {}\naccounts.server_url = \"http://127.0.0.1:{}/\"\n", server.RelayPort(), server.Port());
     std::ofstream(_folder / "race.script") << script;
-    const std::vector<std::string> arguments{"--headless", "--real-time", "--data-dir", (_folder / "data").string(),
-                                             "--config", (_folder / "config.toml").string(), "--script",
-                                             (_folder / "race.script").string(), "--bot", "--shots", (_folder / "shots").string()};
+    std::vector<std::string> arguments{"--headless", "--real-time", "--data-dir", (_folder / "data").string(),
+                                       "--config", (_folder / "config.toml").string(), "--script",
+                                       (_folder / "race.script").string(), "--shots", (_folder / "shots").string()};
+    if (keys == Keys::Autopilot) arguments.emplace_back("--bot");
     _run = std::async(std::launch::async, [arguments, scratch = _folder.Path()] {
       return scenarios::RunPlunkfield(arguments, scratch, std::chrono::seconds(kPlaySeconds + 60));
     });
@@ -182,6 +190,54 @@ TEST(RaceScenario, TwoGamesCountDownTogetherAndRaceOnTheSameRows) {
     EXPECT_GE(error.compared, static_cast<size_t>((kPlaySeconds - 10) * 60)) << ball.name << ": most of a minute of play";
     EXPECT_LE(error.p95, kShownPositionTolerance) << ball.name;
   }
+}
+
+// The server dies mid-race: both games play on, say "Disconnected" at once, and once the server is
+// back where it was, a new game after the restart finds the lobby again and can make a room.
+TEST(RaceScenario, AServerGoneMidRaceLeavesBothGamesRunningAndTheLobbyComesBack) {
+  auto server = std::make_unique<ServerProcess>(std::vector<std::string>{"--test-clock", "--relay-workers", "1"});
+  const test_support::ServerPorts ports{server->Port(), server->RelayPort()};
+  // Played on offline after the loss: the keys held to one side, then the other, end the ball soon;
+  // the restart then leads back to the lobby.
+  const std::string afterTheServer =
+      "expect-within 1200 Disconnected\nhold D\nwait 12s\nrelease D\nhold A\nwait 12s\nrelease A\n"
+      "expect-within 3600 Game over\nwait 60\nclick RestartButton\nexpect-within 900 Scene 'Main' loaded\nwait 30\n" +
+      ToLobby();
+  RacingGame master("gone-master", *server,
+                    ToLobby() + "click CreateRoomButton\n" + UntilPlay() + afterTheServer +
+                        "click CreateRoomButton\nwait 60\nquit\n",
+                    RacingGame::Keys::Untouched);
+  ASSERT_TRUE(RaceLog::WaitFor(master.DataDir(), kCreatedPrefix, std::chrono::seconds(20)));
+  RacingGame joiner("gone-joiner", *server,
+                    ToLobby() + "click JoinRoomButton\nwait 20\nclick RoomBtn0\n" + UntilPlay() + afterTheServer +
+                        "wait 60\nquit\n",
+                    RacingGame::Keys::Untouched);
+  ASSERT_TRUE(RaceLog::WaitFor(joiner.DataDir(), "Countdown shows 1", std::chrono::seconds(30)));
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+
+  const auto killedAt = std::chrono::system_clock::now();
+  server->Stop(SIGKILL);
+  for (const RacingGame* game : {&master, &joiner}) {
+    ASSERT_TRUE(RaceLog::WaitFor(game->DataDir(), "Disconnected", std::chrono::seconds(5)));
+    const auto shownAt = RaceLog::FirstTimeOf(game->DataDir(), "Disconnected");
+    ASSERT_TRUE(shownAt.has_value());
+    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(*shownAt - killedAt);
+    std::printf("Disconnected %lld ms after the server was killed\n", static_cast<long long>(delay.count()));
+    EXPECT_LE(delay, std::chrono::seconds(2)) << "a lost server shows at once";
+  }
+  server = std::make_unique<ServerProcess>(std::vector<std::string>{"--test-clock", "--relay-workers", "1"},
+                                           std::filesystem::path{}, ports);
+
+  for (RacingGame* game : {&master, &joiner}) {
+    const ProgramResult result = game->Finish();
+    EXPECT_EQ(result.exitCode, 0) << "the game ran its whole script: " << result.output;
+  }
+  const RaceLog masterLog = master.Log();
+  const RaceLog joinerLog = joiner.Log();
+  for (const RaceLog* log : {&masterLog, &joinerLog}) {
+    EXPECT_EQ(std::count(log->Lines().begin(), log->Lines().end(), "Connected"), 2) << "connected again after it";
+  }
+  EXPECT_EQ(masterLog.StartingWith(kCreatedPrefix).size(), 2u) << "a new room on the server that came back";
 }
 
 }  // namespace
