@@ -22,6 +22,8 @@ class RaceLog {
   std::vector<std::string> StartingWith(std::string_view prefix) const;
   // The numbers N of the lines "PREFIX N", in order.
   std::vector<int32_t> NumbersAfter(std::string_view prefix) const;
+  // The line of one applied row layout.
+  static std::string RowLine(const std::string& row, const std::string& hash) { return "Row " + row + " layout " + hash; }
   // Row name -> the layout hashes applied to it, in order.
   std::map<std::string, std::vector<std::string>> RowLayouts() const;
 

@@ -240,4 +240,40 @@ TEST(RaceScenario, AServerGoneMidRaceLeavesBothGamesRunningAndTheLobbyComesBack)
   EXPECT_EQ(masterLog.StartingWith(kCreatedPrefix).size(), 2u) << "a new room on the server that came back";
 }
 
+// The master's player ends its game and restarts, leaving the room for good: the other player becomes
+// the master client and lays out the rows that come up from then on itself.
+TEST(RaceScenario, TheMasterLeavingHandsItsRoleAndTheRowsToTheOtherPlayer) {
+  ServerProcess server;
+  RacingGame master("leaving-master", server,
+                    ToLobby() + "click CreateRoomButton\n" + UntilPlay() +
+                        "hold D\nwait 12s\nrelease D\nhold A\nwait 12s\nrelease A\nexpect-within 3600 Game over\n"
+                        "wait 30\nclick RestartButton\nexpect-within 900 Scene 'Main' loaded\nwait 30\nquit\n",
+                    RacingGame::Keys::Untouched);
+  ASSERT_TRUE(RaceLog::WaitFor(master.DataDir(), kCreatedPrefix, std::chrono::seconds(20)));
+  RacingGame joiner("staying-joiner", server,
+                    ToLobby() + "click JoinRoomButton\nwait 20\nclick RoomBtn0\n" + UntilPlay() +
+                        "expect-within 5400 Master client is now actor 2 (this peer)\nwait 10s\nquit\n");
+  for (RacingGame* game : {&master, &joiner}) {
+    const ProgramResult result = game->Finish();
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+  }
+  const RaceLog masterLog = master.Log();
+  const RaceLog joinerLog = joiner.Log();
+  const std::vector<std::string>& lines = joinerLog.Lines();
+  const auto handedOver = std::find(lines.begin(), lines.end(), "Master client is now actor 2 (this peer)");
+  ASSERT_NE(handedOver, lines.end());
+  std::vector<std::string> laidOutByMaster;
+  for (const auto& [row, hashes] : masterLog.RowLayouts()) {
+    for (const std::string& hash : hashes) laidOutByMaster.push_back(RaceLog::RowLine(row, hash));
+  }
+  size_t ownLayouts = 0;
+  for (auto line = handedOver; line != lines.end(); ++line) {
+    if (line->starts_with("Row ") &&
+        std::find(laidOutByMaster.begin(), laidOutByMaster.end(), *line) == laidOutByMaster.end()) {
+      ++ownLayouts;
+    }
+  }
+  EXPECT_GE(ownLayouts, 3u) << "the new master lays out the rows that recycle after the hand-over";
+}
+
 }  // namespace

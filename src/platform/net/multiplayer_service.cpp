@@ -302,7 +302,11 @@ void MultiplayerService::OnBackendPlayerLeft(int32_t actorNumber) {
   Notify("OnPlayerLeftRoom", [player](MultiplayerCallbacks& target) { target.OnPlayerLeftRoom(player); });
 }
 
-void MultiplayerService::OnBackendMasterChanged(int32_t masterActor) { _masterActor = masterActor; }
+void MultiplayerService::OnBackendMasterChanged(int32_t masterActor) {
+  _masterActor = masterActor;
+  engine::Log::Debug(fmt::format("Master client is now actor {}{}", masterActor,
+                                 masterActor == _local.actorNumber ? " (this peer)" : ""));
+}
 
 void MultiplayerService::OnBackendRoomOpenChanged(bool isOpen) {
   if (_room) _room->isOpen = isOpen;
