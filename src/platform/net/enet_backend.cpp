@@ -65,11 +65,12 @@ bool EnetBackend::Connect(const ConnectRequest& request) {
     _host->maximumWaitingData = 4 * relay::kMaxServerPacketBytes;
   }
   _peer = Reach(_settings.host, _settings.port);
-  if (_peer == nullptr) return false;
   _request = request;
   _refusal.reset();
   _phase = Phase::Reaching;
-  _deadline = std::chrono::steady_clock::now() + _settings.connectTimeout;
+  // A relay that cannot even be addressed fails at the next Poll, as one that never answers does.
+  const auto wait = _peer != nullptr ? _settings.connectTimeout : std::chrono::milliseconds(0);
+  _deadline = std::chrono::steady_clock::now() + wait;
   engine::Log::Info(fmt::format("Multiplayer: connecting to the relay at {}:{}", _settings.host, _settings.port));
   return true;
 }
@@ -238,8 +239,10 @@ void EnetBackend::CheckDeadlines() {
     EndLink(DisconnectCause::ClientLogic);
     return;
   }
-  engine::Log::Warning(fmt::format("Multiplayer: the relay at {}:{} did not let this peer in within {} ms",
-                                   _settings.host, _settings.port, _settings.connectTimeout.count()));
+  if (_peer != nullptr) {
+    engine::Log::Warning(fmt::format("Multiplayer: the relay at {}:{} did not let this peer in within {} ms",
+                                     _settings.host, _settings.port, _settings.connectTimeout.count()));
+  }
   EndLink(DisconnectCause::ConnectFailed);
 }
 
@@ -249,6 +252,8 @@ void EnetBackend::OnLinkEnded(uint32_t reasonCode) {
     cause = DisconnectCause::ClientLogic;
   } else if (_phase == Phase::Reaching) {
     cause = DisconnectCause::ConnectFailed;
+  } else if (static_cast<relay::RelayError>(reasonCode) == relay::RelayError::ServerStopping) {
+    engine::Log::Warning("Multiplayer: the relay is stopping");
   } else if (_refusal || reasonCode != 0) {
     const auto code = static_cast<relay::RelayError>(reasonCode);
     if (!_refusal && relay::IsKnown(code)) _refusal = std::string(relay::RelayErrorName(code));

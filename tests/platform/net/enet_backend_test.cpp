@@ -305,6 +305,13 @@ TEST_F(EnetBackendTest, AfterALostServerTheOwnBallStaysOwnAndItsCallsRunHere) {
   EXPECT_EQ(ball->GetComponent<Pinged>()->pings, (std::vector<int32_t>{4, 5})) << "run here, with no server to pass";
 }
 
+TEST_F(EnetBackendTest, AServerThatStopsEndsTheLinksAsLostNotRefused) {
+  auto host = InLobby("host");
+  Server().Stop(SIGTERM, std::chrono::seconds(5));
+  ASSERT_TRUE(RunUntil({host.get()}, [&] { return !host->net.IsConnected(); }));
+  EXPECT_TRUE(host->Heard("OnDisconnected ConnectionLost"));
+}
+
 TEST_F(EnetBackendTest, AnUnreachableServerEndsInAFailedConnect) {
   const test_support::SilentUdpPort silent;
   link.port = silent.Port();
@@ -337,6 +344,14 @@ TEST_F(EnetBackendTest, ADroppedPlayerComesBackIntoItsSlot) {
   EXPECT_EQ(guest->net.LocalPlayer().actorNumber, guestActor) << "back in its own slot";
   EXPECT_EQ(host->net.PlayersInRoom().size(), 2u);
   EXPECT_TRUE(host->net.IsMasterClient()) << "a drop hands nothing over";
+}
+
+TEST_F(EnetBackendTest, AHostThatCannotBeResolvedEndsInAFailedConnect) {
+  link.host = "no-such-relay.invalid";
+  auto peer = Peer("lost");
+  ASSERT_TRUE(peer->net.ConnectUsingSettings()) << "the outcome comes as a callback, like any connect's";
+  ASSERT_TRUE(RunUntil({peer.get()}, [&] { return !peer->net.IsConnected(); }));
+  EXPECT_TRUE(peer->Heard("OnDisconnected ConnectFailed"));
 }
 
 TEST_F(EnetBackendTest, ADisconnectInARoomLeavesItForGood) {
