@@ -36,6 +36,7 @@ int Run(const engine::LaunchOptions& options, engine::Settings settings) {
   game::App app({.headless = options.headless,
                  .seed = options.seedGiven ? options.seed : 1,
                  .dataDir = options.dataDir,
+                 .realTime = options.realTime,
                  .logToFile = true,
                  .bot = options.bot,
                  .script = options.script,

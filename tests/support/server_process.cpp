@@ -23,9 +23,11 @@ std::filesystem::path ServerProcess::ProgramPath() {
 
 bool ServerProcess::ProgramExists() { return std::filesystem::exists(ProgramPath()); }
 
-ServerProcess::ServerProcess(std::vector<std::string> arguments, const std::filesystem::path& stderrFile) {
+ServerProcess::ServerProcess(std::vector<std::string> arguments, const std::filesystem::path& stderrFile,
+                             ServerPorts ports) {
   const std::filesystem::path program = ProgramPath();
-  arguments.insert(arguments.begin(), {program.string(), "--port", "0", "--relay-port", "0"});
+  arguments.insert(arguments.begin(), {program.string(), "--port", std::to_string(ports.http), "--relay-port",
+                                       std::to_string(ports.relay)});
   Spawn(arguments, stderrFile);
   const std::string line = ReadFirstLine();
   const size_t colon = line.rfind(':');

@@ -13,6 +13,12 @@
 
 namespace test_support {
 
+// A server's ports: 0 picks free ones; given ones bring a server back where a stopped one was.
+struct ServerPorts {
+  uint16_t http = 0;
+  uint16_t relay = 0;
+};
+
 // The real plunkfield-server as a child process on a free loopback port, for tests of the server
 // and of the clients that talk to it. The process is killed when this object goes.
 class ServerProcess {
@@ -21,11 +27,11 @@ class ServerProcess {
   static std::filesystem::path ProgramPath();
   static bool ProgramExists();
 
-  // Starts the program with --port 0 --relay-port 0 and `arguments` and reads its ports from the
+  // Starts the program with --port and --relay-port of `ports` and `arguments` and reads its ports from the
   // first line of its stdout. Its stderr (the log) goes to `stderrFile`, appended, when one is given.
   // Throws std::runtime_error when it cannot start or reports no port within 10 s.
   explicit ServerProcess(std::vector<std::string> arguments = {"--test-clock"},
-                         const std::filesystem::path& stderrFile = {});
+                         const std::filesystem::path& stderrFile = {}, ServerPorts ports = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;

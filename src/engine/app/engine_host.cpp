@@ -23,7 +23,7 @@ std::unique_ptr<AudioBackend> MakeAudioBackend(bool headless) {
 }  // namespace
 
 EngineHost::EngineHost(const EngineHostOptions& options)
-    : _headless(options.headless), _runtime(std::make_unique<Runtime>(options.seed)) {
+    : _headless(options.headless), _realTime(options.realTime), _runtime(std::make_unique<Runtime>(options.seed)) {
   _facts = std::make_unique<AppFacts>(options.dataDir);
   _runtime->SetService<AppFacts>(_facts.get());
   _prefs = PreferenceStore::Open(options.dataDir / kPreferenceFileName);
@@ -54,7 +54,7 @@ EngineHost::~EngineHost() {
 int64_t EngineHost::Run(std::optional<int64_t> maxFrames) {
   VirtualClock virtualClock;
   PacedClock pacedClock;
-  FrameClock& clock = _headless ? static_cast<FrameClock&>(virtualClock) : pacedClock;
+  FrameClock& clock = _headless && !_realTime ? static_cast<FrameClock&>(virtualClock) : pacedClock;
   return RunFrameLoop(*_runtime, clock, maxFrames, [this] { return _facts->QuitRequested(); });
 }
 

@@ -25,6 +25,8 @@ struct EngineHostOptions {
   std::filesystem::path dataDir;
   // Headless only: draw every frame instead of only the frames a screenshot asks for.
   bool drawEveryFrame = false;
+  // Headless only: frames paced to real time instead of the virtual clock.
+  bool realTime = false;
   // With a window: how it draws.
   WindowRenderer windowRenderer = WindowRenderer::Software;
 };
@@ -51,11 +53,13 @@ class EngineHost {
   bool Headless() const { return _headless; }
 
   // Runs frames until the app quits or `maxFrames` have run: at 60 per second in a window, on the
-  // virtual clock headless. Returns the frames run.
+  // virtual clock headless
+  // (or at 60 per second there too when asked for real time). Returns the frames run.
   int64_t Run(std::optional<int64_t> maxFrames);
 
  private:
   bool _headless;
+  bool _realTime;
   std::unique_ptr<Runtime> _runtime;
   std::unique_ptr<AppFacts> _facts;
   std::unique_ptr<PreferenceStore> _prefs;

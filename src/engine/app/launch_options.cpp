@@ -61,6 +61,9 @@ std::variant<LaunchOptions, LaunchExit> ParseLaunchOptions(int argc, const char*
                            ->check(CLI::ExistingFile);
   auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator (replays a game)")->check(kSeed);
   app.add_flag("--headless", options.headless, "Run without a window or sound, one frame per 1/60 s of virtual time");
+  auto* realTimeOption =
+      app.add_flag("--real-time", options.realTime, "Headless at 60 frames a second of real time (a race against another game)");
+  realTimeOption->needs("--headless");
   auto* framesOption = app.add_option("--frames", frames, "Stop after this many frames")->check(kFrames);
   auto* scriptOption = app.add_option("--script", script, "Play this input script (see README)")
                            ->check(kNotEmpty)

@@ -17,6 +17,8 @@ struct LaunchOptions {
   uint64_t seed = 0;
   bool seedGiven = false;
   bool headless = false;
+  // Headless on the steady clock at 60 frames a second, for runs that meet other processes in real time.
+  bool realTime = false;
   std::optional<int64_t> frames;
   std::optional<std::filesystem::path> script;
   std::optional<std::filesystem::path> shotsDir;

@@ -22,6 +22,7 @@ App::App(const AppOptions& options, engine::Settings settings)
   if (options.logToFile) engine::Log::OpenFile(_dataDir / kLogFileName);
   _host = std::make_unique<engine::EngineHost>(engine::EngineHostOptions{
       .headless = options.headless, .seed = options.seed, .dataDir = _dataDir, .drawEveryFrame = options.drawEveryFrame,
+      .realTime = options.realTime,
       .windowRenderer = WindowRendererFromSettings(_settings)});
   _services = std::make_unique<PlatformServices>(Runtime(), _settings, options.headless);
   if (options.script) {
@@ -29,7 +30,8 @@ App::App(const AppOptions& options, engine::Settings settings)
                                                      options.shotsDir ? *options.shotsDir : _dataDir / "shots",
                                                      options.script->filename().string());
   }
-  if (options.bot) Runtime().Scenes().PersistentScene().CreateObject("Bot").AddComponent<BotPilot>();
+  if (options.bot) Runtime().Scenes().PersistentScene().CreateObject("Bot").AddComponent<BotPilot>(
+        options.script ? BotPilot::Menus::LeftToScript : BotPilot::Menus::ClickedByBot);
   RegisterGameScenes(Runtime().Scenes(), _settings);
 }
 

@@ -20,6 +20,8 @@ struct AppOptions {
   std::optional<std::filesystem::path> dataDir = std::nullopt;
   // Headless only: draw every frame instead of only the frames a screenshot asks for.
   bool drawEveryFrame = false;
+  // Headless only: frames paced to real time (a race against another game).
+  bool realTime = false;
   // The log also goes to plunkfield.log in the data folder.
   bool logToFile = false;
   // The autopilot plays (it lives in the persistent scene, across every reload).

@@ -94,7 +94,9 @@ void BotPilot::Update() {
   GameControllerScript* game = GameControllerScript::Instance();
   if (!game) return;
   switch (game->Status()) {
-    case GameStatus::Start: ClickThroughMenus(); break;
+    case GameStatus::Start:
+      if (_menus == Menus::ClickedByBot) ClickThroughMenus();
+      break;
     case GameStatus::Play:
       if (!_playStartedAt) _playStartedAt = GetRuntime().Time().Time();
       Steer();

@@ -24,6 +24,11 @@ namespace game {
 // replays a bot game exactly. Main thread only.
 class BotPilot : public engine::Component {
  public:
+  // How a game is reached: the bot clicks through the menus into single player itself, or leaves
+  // the menus to an input script (which may take it into a two-player race) and only steers.
+  enum class Menus { ClickedByBot, LeftToScript };
+
+  explicit BotPilot(Menus menus = Menus::ClickedByBot) : _menus(menus) {}
   void Update() override;
   void OnDisable() override;
 
@@ -40,6 +45,7 @@ class BotPilot : public engine::Component {
   bool _reported = false;
   int64_t _nextClickFrame = 0;
   engine::Ref<engine::Collider2D> _leftWall, _rightWall, _topSpikes, _bottomSpikes;
+  Menus _menus;
 };
 
 }  // namespace game

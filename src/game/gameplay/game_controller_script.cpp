@@ -147,6 +147,7 @@ void GameControllerScript::StopCountPlayTimes() {
 
 void GameControllerScript::GameOver() {
   _status = GameStatus::GameOver;
+  engine::Log::Debug("Game over");  // scripts wait for it to press restart
   StopTask(onIncreaseSpeed);
   AudioScript* audio = AudioScript::Instance();
   if (audio) audio->PlayLongWhistle();

@@ -10,6 +10,7 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/gameplay/game_controller_script.h"
+#include "game/shared/race_trace.h"
 #include "platform/net/multiplayer_service.h"
 #include "platform/net/network_view.h"
 
@@ -163,6 +164,7 @@ void LandsScript::Call_GenerateLandLocate_RPC(const std::vector<int32_t>& firstR
                                    thirdRandom.size(), randomPos.size(), n));
     return;
   }
+  if (!IsOfflineMode()) RaceTrace::RowLayout(Object().Name(), firstRandom, secondRandom, thirdRandom, randomPos);
   std::vector<float> x(n);
   std::vector<bool> shown(n);
   float sum = 0;

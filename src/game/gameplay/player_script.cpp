@@ -6,13 +6,16 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/runtime.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/collision_2d.h"
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/gameplay/audio_script.h"
 #include "game/gameplay/game_controller_script.h"
+#include "game/shared/race_trace.h"
 #include "game/shared/scene_data_check.h"
+#include "platform/net/multiplayer_service.h"
 #include "platform/net/network_view.h"
 
 namespace game {
@@ -43,6 +46,14 @@ std::string_view DebuffTypeName(PlayerScript::debuffType type) {
       return "RedCard";
   }
   return "Unknown";
+}
+
+// Online, where each ball is shown goes to the debug log, so two games of a race can be compared.
+void PlayerScript::Update() {
+  const auto* net = GetRuntime().Service<platform::MultiplayerService>();
+  const platform::NetworkView* view = PV();
+  if (!view || !net || net->OfflineMode() || !net->InRoom() || !IsPlaying()) return;
+  RaceTrace::Ball(view->ViewId(), view->IsMine(), GetTransform().Position().XY());
 }
 
 PlayerScript::PlayerScript(SceneData data) : _data(std::move(data)), _enableMove(_data.enableMove) {}

@@ -76,6 +76,7 @@ class PlayerScript : public engine::Component {
 
   void Awake() override;
   void FixedUpdate() override;
+  void Update() override;
   void OnTriggerEnter2D(engine::Collider2D& other) override;
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
 

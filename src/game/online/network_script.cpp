@@ -202,6 +202,8 @@ void NetworkScript::Call_SpawnPlayer_RPC(int32_t id) {
     return;
   }
   view->GetTransform().SetParent(&players->GetTransform(), true);
+  engine::Log::Debug(fmt::format("Ball view {} ({}) placed under \"{}\"", id, view->IsMine() ? "mine" : "copy",
+                                 kPlayersObjectName));
 }
 
 // --- Lifecycle ------------------------------------------------------------------------------------

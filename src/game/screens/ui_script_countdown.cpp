@@ -16,7 +16,11 @@
 namespace game {
 namespace {
 constexpr double kCountSeconds = 1.0;  // scaled game time per count
-}
+
+// Each number as it appears, so the counts of both devices can be compared from their logs.
+void LogShownCount(int32_t count) { engine::Log::Debug("Countdown shows " + std::to_string(count)); }
+
+}  // namespace
 
 void UIScript::Start_Countdown() {
   SetPanel(_data.countdownPanel.Get(), false);
@@ -93,6 +97,7 @@ engine::Task UIScript::OnCountdown() {
       co_return;
     }
     WriteText(_data.countdownText, std::to_string(count));
+    LogShownCount(count);
     if (AudioScript* audio = AudioScript::Instance()) audio->PlayCountdown();
     PublishCount(count);
     co_await engine::WaitSeconds(kCountSeconds);
@@ -117,6 +122,7 @@ engine::Task UIScript::OnRetrieveCountDown() {
         // The other peer beeps as each new number arrives, as the master does when it counts.
         if (shown != count->AsInt32()) {
           shown = count->AsInt32();
+          LogShownCount(*shown);
           if (AudioScript* audio = AudioScript::Instance()) audio->PlayCountdown();
         }
       } else if (!reportedBadValue) {

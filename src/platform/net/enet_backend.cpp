@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 #include <spdlog/fmt/fmt.h>
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
 #include <variant>
@@ -88,6 +89,8 @@ ENetPeer* EnetBackend::Reach(const std::string& host, uint16_t port) {
   }
   const auto dropMs = static_cast<enet_uint32>(_settings.dropTimeout.count());
   enet_peer_timeout(peer, 0, dropMs, dropMs);
+  // ENet's pings draw an answer a few times within the drop time-out, so silence means a lost relay.
+  enet_peer_ping_interval(peer, std::max<enet_uint32>(1, dropMs / 4));
   return peer;
 }
 
@@ -219,6 +222,16 @@ void EnetBackend::Poll() {
 void EnetBackend::CheckDeadlines() {
   if (_seatPeer != nullptr && std::chrono::steady_clock::now() >= _seatDeadline) {
     FailSeat(fmt::format("the room's worker did not let this peer in within {} ms", _settings.connectTimeout.count()));
+  }
+  // ENet's own time-out waits on its retransmission timers, which back off to well past the drop
+  // time-out; the silence itself is what says the relay is gone.
+  if (_phase == Phase::Ready && _peer != nullptr &&
+      enet_time_get() - _peer->lastReceiveTime >=
+          static_cast<enet_uint32>(_settings.dropTimeout.count())) {
+    engine::Log::Warning(fmt::format("Multiplayer: the relay at {}:{} has been silent for {} ms; the link is lost",
+                                     _settings.host, _settings.port, _settings.dropTimeout.count()));
+    AbandonLink();
+    return;
   }
   const bool waiting = _phase == Phase::Reaching || _phase == Phase::Greeting || _phase == Phase::Closing;
   if (!waiting || std::chrono::steady_clock::now() < _deadline) return;

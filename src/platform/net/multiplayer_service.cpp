@@ -47,6 +47,10 @@ bool MultiplayerService::ConnectWith(MultiplayerBackend& backend) {
     engine::Log::Warning(fmt::format("Multiplayer: connect ignored: already {}", ClientStateName(_state)));
     return false;
   }
+  if (_aloneAfterLoss) {
+    _aloneAfterLoss = false;
+    _local.actorNumber = NetPlayer::kNoActor;
+  }
   _active = &backend;
   _state = ClientState::Connecting;
   _local.userId = _authUserId;
@@ -214,8 +218,14 @@ void MultiplayerService::OnBackendConnected() {
 }
 
 void MultiplayerService::OnBackendDisconnected(DisconnectCause cause) {
+  const bool lostOnlineRoom = InOnlineRoom();
+  const int32_t actor = _local.actorNumber;
   _offlineMode = false;
   LeaveRoomState();
+  if (lostOnlineRoom) {
+    _aloneAfterLoss = true;
+    _local.actorNumber = actor;
+  }
   _state = ClientState::Disconnected;
   Notify("OnDisconnected", [cause](MultiplayerCallbacks& target) { target.OnDisconnected(cause); });
 }
@@ -292,7 +302,11 @@ void MultiplayerService::OnBackendPlayerLeft(int32_t actorNumber) {
   Notify("OnPlayerLeftRoom", [player](MultiplayerCallbacks& target) { target.OnPlayerLeftRoom(player); });
 }
 
-void MultiplayerService::OnBackendMasterChanged(int32_t masterActor) { _masterActor = masterActor; }
+void MultiplayerService::OnBackendMasterChanged(int32_t masterActor) {
+  _masterActor = masterActor;
+  engine::Log::Debug(fmt::format("Master client is now actor {}{}", masterActor,
+                                 masterActor == _local.actorNumber ? " (this peer)" : ""));
+}
 
 void MultiplayerService::OnBackendRoomOpenChanged(bool isOpen) {
   if (_room) _room->isOpen = isOpen;
@@ -300,7 +314,12 @@ void MultiplayerService::OnBackendRoomOpenChanged(bool isOpen) {
 
 void MultiplayerService::OnBackendRoomPropertiesChanged(const wire::NetTable& changed) {
   if (!_room) return;
-  for (const auto& [key, value] : changed) _room->customProperties.insert_or_assign(key, value);
+  for (const auto& [key, value] : changed) {
+    engine::Log::Debug(fmt::format("Room property '{}' set to {}", key,
+                                   value.Type() == wire::NetValueType::Int32 ? std::to_string(value.AsInt32())
+                                                                             : std::string(wire::NetValueTypeName(value.Type()))));
+    _room->customProperties.insert_or_assign(key, value);
+  }
 }
 
 }  // namespace platform

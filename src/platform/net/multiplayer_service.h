@@ -181,6 +181,9 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   ClientState _state = ClientState::Disconnected;
   ClientState _stateBeforeRoomRequest = ClientState::ConnectedToMaster;
   bool _offlineMode = false;
+  // The link was lost in an online room: until the next connect this peer keeps its actor number,
+  // so its own ball stays its own, and remote calls run here alone, so the race plays on offline.
+  bool _aloneAfterLoss = false;
   bool _offlineRoomCountsAsOnline = false;
   NetPlayer _local;
   std::optional<RoomInfo> _room;

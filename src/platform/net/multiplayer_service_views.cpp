@@ -59,6 +59,10 @@ bool MultiplayerService::CanSend(const NetworkView& view, std::string_view what)
 
 void MultiplayerService::RaiseRpc(const NetworkView& view, std::string_view method, RpcTarget target,
                                   std::vector<wire::NetValue> args) {
+  if (_aloneAfterLoss && view.ViewId() != 0) {
+    DispatchRpc(RpcMessage{view.ViewId(), std::string(method), std::move(args), _local.actorNumber});
+    return;
+  }
   // The ball steers by remote calls every step: nothing is formatted unless one is dropped.
   if (const std::optional<std::string> why = SendBlocker(view)) {
     engine::Log::Warning(fmt::format("Remote call '{}' dropped: {}", method, *why));

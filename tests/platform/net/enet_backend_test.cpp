@@ -286,6 +286,25 @@ TEST_F(EnetBackendTest, AStoppedServerEndsBothLinks) {
   EXPECT_TRUE(guest->Heard("OnDisconnected ConnectionLost"));
 }
 
+// The race goes on alone on each device: a game whose server is gone still steers its own ball.
+TEST_F(EnetBackendTest, AfterALostServerTheOwnBallStaysOwnAndItsCallsRunHere) {
+  auto host = InLobby("host");
+  auto guest = InLobby("guest");
+  RegisterBall(*host);
+  RegisterBall(*guest);
+  PairUp(*host, *guest);
+  engine::GameObject* ball = guest->net.Instantiate("Ball", {1, 2, 0});
+  ASSERT_NE(ball, nullptr);
+  platform::NetworkView& view = *ball->GetComponent<platform::NetworkView>();
+  Server().Stop(SIGKILL, std::chrono::seconds(2));
+  ASSERT_TRUE(RunUntil({host.get(), guest.get()}, [&] { return !guest->net.IsConnected(); }));
+
+  EXPECT_TRUE(view.IsMine());
+  view.Rpc("Ping", RpcTarget::AllViaServer, {wire::NetValue(4)});
+  view.Rpc("Ping", RpcTarget::All, {wire::NetValue(5)});
+  EXPECT_EQ(ball->GetComponent<Pinged>()->pings, (std::vector<int32_t>{4, 5})) << "run here, with no server to pass";
+}
+
 TEST_F(EnetBackendTest, AServerThatStopsEndsTheLinksAsLostNotRefused) {
   auto host = InLobby("host");
   Server().Stop(SIGTERM, std::chrono::seconds(5));

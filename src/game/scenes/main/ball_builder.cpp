@@ -10,6 +10,7 @@
 #include "game/scenes/assets/game_art.h"
 #include "game/scenes/data/world_data.h"
 #include "game/scenes/effects/effect_animation.h"
+#include "game/scenes/effects/rival_marker.h"
 #include "game/scenes/main/shaft_builder.h"
 #include "game/scenes/scene_layers.h"
 #include "game/scenes/scene_view_ids.h"
@@ -21,6 +22,11 @@ namespace {
 constexpr int32_t kBallOrder = 10;
 constexpr int32_t kDustOrder = 11;
 constexpr float kDustSize = 0.8f;
+// The other player's ball: a cool tint over its skin and a warm arrow above it, in ball diameters.
+constexpr engine::Color kRivalTint = engine::Color::FromRgba8(150, 200, 255);
+constexpr engine::Color kRivalMarkerColor = engine::Color::FromRgba8(255, 196, 64);
+constexpr float kRivalMarkerSize = 0.7f;
+constexpr float kRivalMarkerHeight = 1.1f;
 
 engine::ObjectTemplate DustTemplate(std::shared_ptr<engine::Sprite> sprite, float seconds) {
   return [sprite = std::move(sprite), seconds](engine::Scene& scene, engine::Transform* parent) -> engine::GameObject& {
@@ -38,7 +44,7 @@ engine::ObjectTemplate DustTemplate(std::shared_ptr<engine::Sprite> sprite, floa
 
 engine::ObjectTemplate BallTemplate(const WorldData& world, const GameArt& art) {
   return [data = world.ball, dustSeconds = world.effects.dustSeconds, field = CameraField(world), sprite = art.ball,
-          dust = art.dust](
+          dust = art.dust, arrow = art.uiArrowUp](
              engine::Scene& scene, engine::Transform* parent) -> engine::GameObject& {
     engine::GameObject& ball = scene.CreateObject("Ball", parent);
     ball.SetTag("Player");
@@ -59,6 +65,16 @@ engine::ObjectTemplate BallTemplate(const WorldData& world, const GameArt& art) 
     // Each player's ball is shown where its player has it on the other device.
     ball.AddComponent<platform::NetworkView>().SetObserved(true);
     scene.CreateObject("GroundCheck", &ball.GetTransform());
+    engine::GameObject& marker = scene.CreateObject("RivalMarker", &ball.GetTransform());
+    auto& markerRenderer = marker.AddComponent<engine::SpriteRenderer>(arrow);
+    markerRenderer.SetSize(engine::Vec2{kRivalMarkerSize, kRivalMarkerSize});
+    markerRenderer.SetSortingOrder(kBallOrder + 1);
+    markerRenderer.SetColor(kRivalMarkerColor);
+    ball.AddComponent<RivalMarker>(RivalMarker::SceneData{
+        .marker = engine::Ref<engine::GameObject>(&marker),
+        .ball = engine::Ref<engine::SpriteRenderer>(&renderer),
+        .tint = kRivalTint,
+        .height = kRivalMarkerHeight});
 
     PlayerScript::SceneData script;
     script.speed = data.steerSpeed;
