@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <spdlog/fmt/fmt.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "wire/build_info.h"
 #include "engine/core/log.h"
@@ -17,6 +19,7 @@
 #include "server/data_folder.h"
 #include "server/http/http_front.h"
 #include "server/http/open_file_limit.h"
+#include "server/relay/relay.h"
 #include "server/stop_signals.h"
 #include "server/storage/account_store.h"
 #include "server/storage/database_url.h"
@@ -52,7 +55,8 @@ std::unique_ptr<server::AccountStore> OpenStore(const AccountSettings& settings)
   return server::OpenAccountStore(folder, "");
 }
 
-int Serve(const server::HttpFrontOptions& options, const AccountSettings& accountSettings) {
+int Serve(const server::HttpFrontOptions& options, const AccountSettings& accountSettings,
+          const server::RelayOptions& relayOptions) {
   const uint64_t openFiles = server::RaiseOpenFileLimit();
   if (openFiles < options.serving.maxConnections + kFilesBesideConnections) {
     engine::Log::Warning(fmt::format("the open-file limit ({}) is below --http-max-connections ({}): once out of "
@@ -60,13 +64,18 @@ int Serve(const server::HttpFrontOptions& options, const AccountSettings& accoun
                                      openFiles, options.serving.maxConnections));
   }
   server::HttpFront front(options);
-  const server::StopSignals signals([&front](int) { front.Stop(); });
+  server::Relay relay(relayOptions);
+  const server::StopSignals signals([&front, &relay](int) {
+    relay.Stop();
+    front.Stop();
+  });
   const std::unique_ptr<server::AccountStore> store = OpenStore(accountSettings);
   server::AccountService accounts(*store, accountSettings.service);
   accounts.AddRoutes(front);
   front.Bind();
-  // The first line of stdout is for the programs that start this one with --port 0.
-  std::cout << "listening " << front.Address() << std::endl;
+  relay.Start();
+  // The first line of stdout is for the programs that start this one with --port 0 --relay-port 0.
+  std::cout << "listening " << front.Address() << " relay " << relay.Address() << std::endl;
   front.Run();
   return 0;
 }
@@ -80,9 +89,13 @@ int main(int argc, char** argv) {
   // No route takes more than an account request.
   frontOptions.serving.limits.maxBodyBytes = server::AccountLimits::kMaxBodyBytes;
   AccountSettings accountSettings;
+  server::RelayOptions relayOptions;
   std::string logLevel = "info";
   app.add_option("--bind", frontOptions.bind, "Address to listen on")->capture_default_str();
   app.add_option("--port", frontOptions.port, "HTTP port; 0 picks a free one (printed as \"listening HOST:PORT\")")
+      ->capture_default_str();
+  app.add_option("--relay-port", relayOptions.port,
+                 "UDP port of the room relay; 0 picks a free one (printed after \" relay \" on the first line)")
       ->capture_default_str();
   app.add_flag("--test-clock", frontOptions.testClock, "Serve POST /test/clock to set the server's clock (tests only)");
   server::HttpLoopSettings& serving = frontOptions.serving;
@@ -106,6 +119,10 @@ int main(int argc, char** argv) {
   app.add_option("--http-workers", serving.workerThreads, "Threads that run request handlers")
       ->check(CLI::Range(1, 256))
       ->capture_default_str();
+  relayOptions.workers = std::max(1u, std::thread::hardware_concurrency());
+  app.add_option("--relay-workers", relayOptions.workers,
+                 "Relay workers, each with a thread and a UDP port of its own (--relay-port + i); default one per core")
+      ->check(CLI::Range(1, 256));
   app.add_option("--log-level", logLevel, "Lowest level logged to stderr; debug shows every request")
       ->check(CLI::IsMember(kLogLevels))
       ->capture_default_str();
@@ -127,7 +144,8 @@ int main(int argc, char** argv) {
   serving.limits.idleTimeout = ToMilliseconds(idleSeconds);
   engine::Log::SetStderrLevel(kLogLevels.at(logLevel));
   try {
-    return Serve(frontOptions, accountSettings);
+    relayOptions.bind = frontOptions.bind;
+    return Serve(frontOptions, accountSettings, relayOptions);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "plunkfield-server: %s\n", error.what());
     return 1;

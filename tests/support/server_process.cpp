@@ -25,14 +25,18 @@ bool ServerProcess::ProgramExists() { return std::filesystem::exists(ProgramPath
 
 ServerProcess::ServerProcess(std::vector<std::string> arguments, const std::filesystem::path& stderrFile) {
   const std::filesystem::path program = ProgramPath();
-  arguments.insert(arguments.begin(), {program.string(), "--port", "0"});
+  arguments.insert(arguments.begin(), {program.string(), "--port", "0", "--relay-port", "0"});
   Spawn(arguments, stderrFile);
   const std::string line = ReadFirstLine();
   const size_t colon = line.rfind(':');
   if (line.rfind("listening ", 0) != 0 || colon == std::string::npos) {
     throw std::runtime_error("plunkfield-server did not report its port; its first line: \"" + line + "\"");
   }
-  _port = static_cast<uint16_t>(std::stoi(line.substr(colon + 1)));
+  // "listening HOST:PORT relay HOST:PORT": the HTTP port, then the relay's.
+  const size_t relay = line.find(" relay ");
+  const std::string http = line.substr(0, relay);
+  _port = static_cast<uint16_t>(std::stoi(http.substr(http.rfind(':') + 1)));
+  if (relay != std::string::npos) _relayPort = static_cast<uint16_t>(std::stoi(line.substr(colon + 1)));
 }
 
 ServerProcess::~ServerProcess() {

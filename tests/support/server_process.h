@@ -21,9 +21,9 @@ class ServerProcess {
   static std::filesystem::path ProgramPath();
   static bool ProgramExists();
 
-  // Starts the program with --port 0 and `arguments` and reads its port from the first line of its
-  // stdout. Its stderr (the log) goes to `stderrFile`, appended, when one is given. Throws
-  // std::runtime_error when it cannot start or reports no port within 10 s.
+  // Starts the program with --port 0 --relay-port 0 and `arguments` and reads its ports from the
+  // first line of its stdout. Its stderr (the log) goes to `stderrFile`, appended, when one is given.
+  // Throws std::runtime_error when it cannot start or reports no port within 10 s.
   explicit ServerProcess(std::vector<std::string> arguments = {"--test-clock"},
                          const std::filesystem::path& stderrFile = {});
   ~ServerProcess();
@@ -32,6 +32,8 @@ class ServerProcess {
 
   uint16_t Port() const { return _port; }
   pid_t Pid() const { return _pid; }  // -1 once stopped
+  // The room relay's UDP port.
+  uint16_t RelayPort() const { return _relayPort; }
   std::string Url(std::string_view path = "/") const;
 
   // Sends `signal` and waits up to `limit` for the exit. The wait status, or nothing when the
@@ -50,6 +52,7 @@ class ServerProcess {
   pid_t _pid = -1;
   int _stdout = -1;
   uint16_t _port = 0;
+  uint16_t _relayPort = 0;
 };
 
 }  // namespace test_support

@@ -8,6 +8,7 @@
 #include "game/progress/time_script.h"
 #include "game/scenes/game_data_setting.h"
 #include "game/services/plugin_wrapper.h"
+#include "platform/net/relay_link_settings.h"
 
 namespace game {
 
@@ -16,6 +17,7 @@ void DefineGameSettings(engine::Settings& settings) {
   DefineGameDataSetting(settings);
   DefineTimeSettings(settings);
   DefineAccountSettings(settings);
+  platform::DefineRelayLinkSettings(settings);
   PluginWrapper::DefineSettings(settings);
   DefineWindowSetting(settings);
 }

@@ -8,7 +8,7 @@
 namespace game {
 
 // The client sides of the outside services the game's scenes expect to find: the multiplayer
-// service (offline until an online back end is plugged in) and the Android bridge with its toasts
+// service (offline on its loopback, online over the relay link of the "relay.*" settings) and the Android bridge with its toasts
 // and share sheet. Make it after the engine's systems and before the first scene loads; it must
 // die before them.
 class PlatformServices {

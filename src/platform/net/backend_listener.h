@@ -13,6 +13,7 @@
 #include "platform/net/room_info.h"
 #include "platform/net/rpc_message.h"
 #include "wire/net_value.h"
+#include "wire/relay/relay_messages.h"
 
 namespace platform {
 
@@ -42,6 +43,8 @@ class BackendListener {
   virtual void OnBackendRpc(const RpcMessage& message) = 0;
   virtual void OnBackendInstantiate(const InstantiateMessage& message) = 0;
   virtual void OnBackendOwnerChanged(int32_t viewId, int32_t ownerActor) = 0;
+  // Another peer's views, stamped with its actor and its own clock.
+  virtual void OnBackendViewStates(const wire::relay::ViewStates& states) = 0;
 };
 
 }  // namespace platform

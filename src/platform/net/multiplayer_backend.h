@@ -8,6 +8,7 @@
 #include "platform/net/rpc_message.h"
 #include "platform/net/rpc_target.h"
 #include "wire/net_value.h"
+#include "wire/relay/relay_messages.h"
 
 namespace platform {
 
@@ -51,6 +52,8 @@ class MultiplayerBackend {
   virtual void SendInstantiate(const InstantiateMessage& message) = 0;
   virtual void RequestOwnership(int32_t viewId, int32_t requesterActor) = 0;
   virtual void TransferOwnership(int32_t viewId, int32_t newOwnerActor) = 0;
+  // The state of every observed view this peer owns, once per tick; lost ones are not sent again.
+  virtual void SendViewStates(const wire::relay::ViewStates& states) = 0;
 };
 
 }  // namespace platform

@@ -201,6 +201,7 @@ void MultiplayerService::DeliverPending() {
 void MultiplayerService::BeginFrame() {
   if (_active) _active->Poll();
   DeliverPending();
+  SyncViewStates();
 }
 
 // --- What the back end reports ------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "platform/net/room_info.h"
 #include "platform/net/room_options.h"
 #include "platform/net/server_settings.h"
+#include "platform/net/view_state_sync.h"
 
 namespace platform {
 
@@ -133,6 +134,7 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
                             bool allocateIds);
   void GiveIds(engine::GameObject& root, InstantiateMessage& message, bool allocateIds);
   int32_t AllocateViewId(int32_t actor);
+  void SyncViewStates();
 
   // Connection state.
   bool ConnectWith(MultiplayerBackend& backend);
@@ -166,6 +168,7 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   void OnBackendRpc(const RpcMessage& message) override;
   void OnBackendInstantiate(const InstantiateMessage& message) override;
   void OnBackendOwnerChanged(int32_t viewId, int32_t ownerActor) override;
+  void OnBackendViewStates(const wire::relay::ViewStates& states) override;
 
   engine::Runtime& _runtime;
   OfflineBackend _offline;
@@ -191,6 +194,7 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   std::unordered_map<int32_t, engine::Ref<NetworkView>> _views;
   std::unordered_map<std::string, engine::ObjectTemplate> _templates;
   int32_t _lastViewSubId = 0;
+  ViewStateSync _viewStates;
 };
 
 }  // namespace platform

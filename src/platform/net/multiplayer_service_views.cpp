@@ -2,6 +2,7 @@
 // instantiation.
 #include <spdlog/fmt/fmt.h>
 
+#include <chrono>
 #include <limits>
 
 #include "engine/core/game_object.h"
@@ -11,6 +12,14 @@
 #include "platform/net/network_view.h"
 
 namespace platform {
+namespace {
+
+// View state is stamped and shown by the wall clock: both peers' frames run in real time.
+double SteadyNowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
 
 NetworkView* MultiplayerService::FindView(int32_t viewId) const {
   const auto it = _views.find(viewId);
@@ -86,6 +95,25 @@ void MultiplayerService::OnBackendOwnerChanged(int32_t viewId, int32_t ownerActo
   Arrive([this, viewId, ownerActor] {
     if (NetworkView* view = FindView(viewId)) view->_ownerActor = ownerActor;
   });
+}
+
+void MultiplayerService::OnBackendViewStates(const wire::relay::ViewStates& states) {
+  Arrive([this, states] { _viewStates.Receive(states, SteadyNowMs()); });
+}
+
+void MultiplayerService::SyncViewStates() {
+  if (!InOnlineRoom() || _active == nullptr) {
+    _viewStates.Clear();
+    return;
+  }
+  const double now = SteadyNowMs();
+  std::vector<const NetworkView*> owned;
+  for (const auto& [id, ref] : _views) {
+    const NetworkView* view = ref.Get();
+    if (view != nullptr && view->IsObserved() && view->IsMine()) owned.push_back(view);
+  }
+  if (auto batch = _viewStates.Collect(now, owned)) _active->SendViewStates(*batch);
+  _viewStates.Show(now, [this](int32_t viewId) { return FindView(viewId); });
 }
 
 void MultiplayerService::RegisterTemplate(std::string name, engine::ObjectTemplate objectTemplate) {

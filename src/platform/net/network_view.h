@@ -12,6 +12,7 @@
 #include "platform/net/rpc_target.h"
 #include "wire/net_value.h"
 #include "wire/net_value_traits.h"
+#include "wire/relay/relay_protocol.h"
 
 namespace platform {
 
@@ -29,7 +30,7 @@ class MultiplayerService;
 // Main thread only.
 class NetworkView final : public engine::Component {
  public:
-  static constexpr int32_t kIdsPerPlayer = 1000;
+  static constexpr int32_t kIdsPerPlayer = wire::relay::kViewIdsPerActor;
   static constexpr int32_t kRoomOwner = 0;
 
   using Method = std::function<void(const std::vector<wire::NetValue>& args)>;
@@ -46,6 +47,11 @@ class NetworkView final : public engine::Component {
   bool IsMine() const;
   uint8_t Group() const { return _group; }
   const std::vector<wire::NetValue>& InstantiationData() const { return _instantiationData; }
+
+  // An observed view's pose and velocity go from its owner to the other peers 20 times a second,
+  // and are shown there a little behind, smoothed; other views move only by remote calls.
+  bool IsObserved() const { return _observed; }
+  void SetObserved(bool observed) { _observed = observed; }
 
   // Takes the view over for this peer; offline at once, online once the server agrees.
   void RequestOwnership();
@@ -91,6 +97,7 @@ class NetworkView final : public engine::Component {
   int32_t _viewId = 0;
   int32_t _ownerActor = kRoomOwner;
   uint8_t _group = 0;
+  bool _observed = false;
   std::vector<wire::NetValue> _instantiationData;
   std::unordered_map<std::string, Registered> _methods;
 };

@@ -32,6 +32,8 @@ class OfflineBackend final : public MultiplayerBackend {
   void SendInstantiate(const InstantiateMessage& message) override;
   void RequestOwnership(int32_t viewId, int32_t requesterActor) override;
   void TransferOwnership(int32_t viewId, int32_t newOwnerActor) override;
+  // Nobody else is there to show them.
+  void SendViewStates(const wire::relay::ViewStates& /*states*/) override {}
 
  private:
   BackendListener* _listener = nullptr;

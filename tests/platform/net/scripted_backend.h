@@ -71,8 +71,10 @@ class ScriptedBackend final : public platform::MultiplayerBackend {
   void TransferOwnership(int32_t viewId, int32_t newOwnerActor) override {
     ownershipTransfers.emplace_back(viewId, newOwnerActor);
   }
+  void SendViewStates(const wire::relay::ViewStates& states) override { sentStates.push_back(states); }
 
   std::vector<platform::ConnectRequest> connects;
+  std::vector<wire::relay::ViewStates> sentStates;
   int disconnects = 0;
   int lobbyJoins = 0;
   std::vector<CreatedRoom> createdRooms;

@@ -56,7 +56,8 @@ engine::ObjectTemplate BallTemplate(const WorldData& world, const GameArt& art) 
     body.SetGravityScale(data.gravityScale);
     body.SetMaterial(engine::PhysicsMaterial2D{.friction = data.friction, .bounciness = data.bounciness});
     ball.AddComponent<engine::CircleCollider2D>().SetRadius(0.5f);
-    ball.AddComponent<platform::NetworkView>();
+    // Each player's ball is shown where its player has it on the other device.
+    ball.AddComponent<platform::NetworkView>().SetObserved(true);
     scene.CreateObject("GroundCheck", &ball.GetTransform());
 
     PlayerScript::SceneData script;

@@ -219,7 +219,8 @@ BuiltRows BuildRows(engine::Scene& scene, const WorldData& world, const GameArt&
     GameObject& row = scene.CreateObject(fmt::format("Row {:02}", i));
     row.GetTransform().SetLocalPosition({rowX, rowY, 0});
     row.AddComponent<engine::Rigidbody2D>().SetBodyType(engine::RigidbodyType2D::Kinematic);
-    row.AddComponent<platform::NetworkView>(SceneViewIds::kFirstRow + i);
+    // The master's rows, recycled rows too, stand where the master has them on the other device.
+    row.AddComponent<platform::NetworkView>(SceneViewIds::kFirstRow + i).SetObserved(true);
 
     LandsScript::SceneData data = RowSceneData(rows, set, firstPlane);
     data.wallFit = RowWallFit(world, set, rowX);
