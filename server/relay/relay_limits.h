@@ -26,6 +26,8 @@ struct RelayLimits {
   // Rooms one peer may create within roomCreationWindow.
   size_t maxRoomsPerPeer = 4;
   std::chrono::milliseconds roomCreationWindow{60000};
+  // How long a seat offered on another worker waits for its client.
+  std::chrono::milliseconds seatLifetime{10000};
   // A connection that sends no Hello within this time is closed.
   std::chrono::milliseconds greetingTimeout{5000};
   // Refusals of one peer are logged at most once per interval (all are counted).

@@ -99,7 +99,8 @@ void RelayWorker::Run() {
       Sweep(now);
       nextSweep = now + kSweepInterval;
     }
-    enet_host_flush(_host);
+    // No flush here: the next service call sends what was queued before it waits, and a flush
+    // would walk every peer once more per pass.
   }
   CloseAll();
 }

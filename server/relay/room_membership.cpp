@@ -71,7 +71,7 @@ Verdict RoomMembership::Create(Session& session, const wire::relay::CreateRoom& 
   if (worker == _shared.worker) {
     CreateHere(session, request);
   } else {
-    OfferSeat(session, Seat{worker, true, request, {}, now + kSeatLifetime});
+    OfferSeat(session, Seat{worker, true, request, {}, now + _limits.seatLifetime});
   }
   return std::nullopt;
 }
@@ -94,7 +94,7 @@ Verdict RoomMembership::Join(Session& session, const wire::relay::JoinRoom& requ
   }
   const auto worker = _shared.directory.WorkerOf(request.name);
   if (worker && *worker != _shared.worker) {
-    OfferSeat(session, Seat{*worker, false, {}, request, now + kSeatLifetime});
+    OfferSeat(session, Seat{*worker, false, {}, request, now + _limits.seatLifetime});
   } else {
     JoinHere(session, request);
   }

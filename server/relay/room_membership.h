@@ -26,8 +26,6 @@ struct Session;
 class RoomMembership {
  public:
   using Clock = std::chrono::steady_clock;
-  // How long an offered seat waits for its client.
-  static constexpr std::chrono::seconds kSeatLifetime{10};
 
   struct Shared {
     RoomDirectory& directory;
