@@ -215,6 +215,21 @@ TEST_F(RelayCheatTest, OnePeerMakesOnlyAFewRoomsAMinute) {
   EXPECT_EQ(Counters().Refusals(r::RelayError::TooManyRooms), 1u);
 }
 
+TEST_F(RelayCheatTest, TheCountersShowTheRoomItsPlayersAndTheirTraffic) {
+  // The gauges are refreshed on the worker's sweep, a tenth of a second apart.
+  const auto deadline = std::chrono::steady_clock::now() + RelayTestClient::kPatience;
+  while ((Counters().Players() != 3 || Counters().Rooms() != 1) && std::chrono::steady_clock::now() < deadline) {
+    host->Pump(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(Counters().Connections(), 3u);
+  EXPECT_EQ(Counters().Players(), 3u);
+  EXPECT_EQ(Counters().Rooms(), 1u);
+  EXPECT_EQ(Counters().PacketsIn(), 9u) << "three greetings, three room requests, three balls";
+  EXPECT_GT(Counters().BytesIn(), Counters().PacketsIn());
+  EXPECT_GT(Counters().PacketsOut(), Counters().PacketsIn()) << "every ball went to two others";
+  EXPECT_GT(Counters().BytesOut(), Counters().PacketsOut());
+}
+
 TEST_F(RelayCheatTest, AnythingBeforeTheHandshakeIsRefused) {
   RelayTestClient stranger(Port());
   stranger.Send(r::JoinLobby{});
