@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -47,6 +48,8 @@ class AccountService {
   AccountService& operator=(const AccountService&) = delete;
 
   void AddRoutes(HttpFront& front);
+  // Requests refused since the start, by kind (see RefusalLog::Totals).
+  std::array<uint64_t, kRefusalKindCount> RefusalTotals() const { return _refusals.Totals(); }
 
  private:
   using Clock = std::chrono::steady_clock;
