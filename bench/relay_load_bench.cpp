@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
   std::printf("%7s %6s %7s %7s %9s %9s %9s %8s %8s %9s %9s %7s %6s %6s  %s\n", "workers", "rooms", "CCU", "racing",
               "call p50", "call p99", "state p99", "pkt in/s", "pkt out", "B in/s", "B out/s", "cores", "load", "errors",
               "load average");
-  std::map<size_t, size_t> held;  // workers -> most CCU held
+  std::map<size_t, RunFigures> held;  // workers -> the run with the most CCU held
   for (const size_t workers : ParseList(workerList)) {
     for (const size_t rooms : ParseList(roomList)) {
       const RunFigures f = RunOnce(workers, rooms, roomsPerShard, seconds, ramp, log);
@@ -182,13 +182,14 @@ int main(int argc, char** argv) {
                   LoadAverage().c_str(), f.Held() ? "" : "  (not held)");
       std::fflush(stdout);
       if (!f.Held()) break;
-      held[workers] = f.players;
+      held[workers] = f;
     }
   }
   std::printf("\nCCU held with p99 <= 5 ms:\n");
-  for (const auto& [workers, ccu] : held) {
-    std::printf("  %zu worker(s): %zu CCU, %.0f CCU per worker core\n", workers, ccu,
-                static_cast<double>(ccu) / static_cast<double>(workers));
+  for (const auto& [workers, f] : held) {
+    const auto ccu = static_cast<double>(f.players);
+    std::printf("  %zu worker(s): %zu CCU, %.0f CCU per worker core; the server used %.2f cores: %.0f CCU per busy core\n",
+                workers, f.players, ccu / static_cast<double>(workers), f.serverCores, ccu / f.serverCores);
   }
   return 0;
 }
