@@ -7,7 +7,7 @@
 // own /metrics), the CPU use of the server and of the load generator, and the machine's load average.
 //
 //   bench_relay_load_bench [--workers 1,2,4] [--rooms 250,500,...] [--seconds 3] [--ramp 3]
-//                          [--rooms-per-thread 100]
+//                          [--rooms-per-thread 50]
 #include <CLI/CLI.hpp>
 #include <httplib.h>
 #include <unistd.h>
@@ -148,10 +148,10 @@ std::vector<size_t> ParseList(const std::string& text) {
 int main(int argc, char** argv) {
   CLI::App app{"The room relay under a race's worst traffic"};
   std::string workerList = "1,2,4";
-  std::string roomList = "500,1000,1500,2000,3000,4000";
+  std::string roomList = "25,50,75,100,150,200,300,400,600,800,1000,1500,2000";
   double seconds = 3;
   double ramp = 3;
-  size_t roomsPerShard = 100;
+  size_t roomsPerShard = 50;
   app.add_option("--workers", workerList, "Relay worker counts to measure, comma-separated")->capture_default_str();
   app.add_option("--rooms", roomList, "Rooms of two to try for each, ascending")->capture_default_str();
   app.add_option("--seconds", seconds, "Measuring window of each run")->check(CLI::Range(0.5, 60.0))->capture_default_str();
@@ -162,7 +162,10 @@ int main(int argc, char** argv) {
                  "Rooms each load thread drives; small enough that the load keeps up with its players")
       ->check(CLI::Range(1, 1000))
       ->capture_default_str();
+  // scripts/bench hands every bench the flags of the benchmark library; they mean nothing here.
+  app.allow_extras();
   CLI11_PARSE(app, argc, argv);
+  for (const std::string& extra : app.remaining()) std::fprintf(stderr, "ignored: %s\n", extra.c_str());
   if (!test_support::ServerProcess::ProgramExists()) {
     std::cerr << test_support::ServerProcess::ProgramPath() << " is not built\n";
     return 1;
