@@ -4,7 +4,8 @@
 // For each worker count, N grows until the p99 relay latency (from the send stamps in the payload)
 // passes 5 ms or a player cannot get in; reported: the players held (CCU) and CCU per worker core,
 // p50/p99 latency of calls and states, packets and bytes per second per player (from the server's
-// own /metrics), the CPU use of the server and of the load generator, and the machine's load average.
+// own /metrics), the CPU use of the server, of its busiest thread and of the load generator, and the
+// machine's load average.
 //
 //   bench_relay_load_bench [--workers 1,2,4] [--rooms 250,500,...] [--seconds 3] [--ramp 3]
 //                          [--rooms-per-thread 50]
@@ -12,7 +13,9 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -32,7 +35,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kLatencyGoalUs = 5000;
 
-// The sum over all samples of each of the relay's counters in /metrics.
+// The sum over all samples of each of the relay's counters in /metrics; "<name> worker <n>" keys also
+// hold each worker's own sample of the families labelled by worker alone.
 std::map<std::string, double> RelayTotals(uint16_t port) {
   httplib::Client client("127.0.0.1", port);
   client.set_read_timeout(std::chrono::seconds(5));
@@ -46,14 +50,23 @@ std::map<std::string, double> RelayTotals(uint16_t port) {
     const size_t nameEnd = line.find_first_of("{ ");
     const size_t valueStart = line.rfind(' ');
     if (nameEnd == std::string::npos || valueStart == std::string::npos) continue;
-    totals[line.substr(0, nameEnd)] += std::stod(line.substr(valueStart + 1));
+    const double value = std::stod(line.substr(valueStart + 1));
+    totals[line.substr(0, nameEnd)] += value;
+    const std::string workerLabel = "{worker=\"";
+    if (line.compare(nameEnd, workerLabel.size(), workerLabel) == 0) {
+      const size_t numberStart = nameEnd + workerLabel.size();
+      const size_t numberEnd = line.find('"', numberStart);
+      if (numberEnd != std::string::npos && line.compare(numberEnd, 2, "\"}") == 0) {
+        totals[line.substr(0, nameEnd) + " worker " + line.substr(numberStart, numberEnd - numberStart)] = value;
+      }
+    }
   }
   return totals;
 }
 
-// The process's user and system CPU seconds so far.
-double CpuSeconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+// User and system CPU seconds so far of the process or thread whose stat file this is.
+double CpuSeconds(const std::filesystem::path& statFile) {
+  std::ifstream stat(statFile);
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   std::istringstream fields(text.substr(text.rfind(')') + 2));
   std::string field;
@@ -62,6 +75,27 @@ double CpuSeconds(pid_t pid) {
     if (i >= 14) ticks += std::stod(field);
   }
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double CpuSeconds(pid_t pid) { return CpuSeconds("/proc/" + std::to_string(pid) + "/stat"); }
+
+// Each thread's CPU seconds so far, by thread id.
+std::map<std::string, double> ThreadCpuSeconds(pid_t pid) {
+  std::map<std::string, double> threads;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    threads[task.path().filename().string()] = CpuSeconds(task.path() / "stat");
+  }
+  return threads;
+}
+
+// The most CPU any one thread used between the two readings: the busiest relay worker.
+double BusiestThread(const std::map<std::string, double>& before, const std::map<std::string, double>& after) {
+  double most = 0;
+  for (const auto& [thread, seconds] : after) {
+    const auto earlier = before.find(thread);
+    most = std::max(most, seconds - (earlier == before.end() ? 0 : earlier->second));
+  }
+  return most;
 }
 
 std::string LoadAverage() {
@@ -75,9 +109,10 @@ struct RunFigures {
   size_t players = 0, racing = 0;
   double callP50 = 0, callP99 = 0, stateP99 = 0;
   double packetsInPerPlayer = 0, packetsOutPerPlayer = 0, bytesInPerPlayer = 0, bytesOutPerPlayer = 0;
-  double serverCores = 0, loadCores = 0;
+  double serverCores = 0, loadCores = 0, busiestWorkerCores = 0;
   uint64_t errors = 0;
   uint64_t callsSent = 0, callsReceived = 0;
+  std::string playersPerWorker;  // "a/b/..." at the window's end
   bool Held() const { return racing == players && errors == 0 && callP99 <= kLatencyGoalUs && stateP99 <= kLatencyGoalUs; }
 };
 
@@ -102,10 +137,12 @@ RunFigures RunOnce(size_t workers, size_t rooms, size_t roomsPerShard, double se
   std::this_thread::sleep_until(start + rampTime);
   const auto before = RelayTotals(server.Port());
   const double cpuBefore = CpuSeconds(server.Pid());
+  const auto threadsBefore = ThreadCpuSeconds(server.Pid());
   const double loadCpuBefore = CpuSeconds(getpid());
   std::this_thread::sleep_until(start + rampTime + window);
   const auto after = RelayTotals(server.Port());
   const double cpuAfter = CpuSeconds(server.Pid());
+  const auto threadsAfter = ThreadCpuSeconds(server.Pid());
   const double loadCpuAfter = CpuSeconds(getpid());
 
   RunFigures figures;
@@ -129,8 +166,13 @@ RunFigures RunOnce(size_t workers, size_t rooms, size_t roomsPerShard, double se
   figures.packetsOutPerPlayer = rate("plunkfield_relay_sent_packets_total");
   figures.bytesInPerPlayer = rate("plunkfield_relay_received_bytes_total");
   figures.bytesOutPerPlayer = rate("plunkfield_relay_sent_bytes_total");
+  for (size_t worker = 0; worker < workers; ++worker) {
+    const auto found = after.find("plunkfield_relay_players worker " + std::to_string(worker));
+    figures.playersPerWorker += (worker == 0 ? "" : "/") + std::to_string(found == after.end() ? 0 : static_cast<long>(found->second));
+  }
   figures.serverCores = (cpuAfter - cpuBefore) / seconds;
   figures.loadCores = (loadCpuAfter - loadCpuBefore) / seconds;
+  figures.busiestWorkerCores = BusiestThread(threadsBefore, threadsAfter) / seconds;
   return figures;
 }
 
@@ -172,17 +214,17 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path log = std::filesystem::temp_directory_path() / "relay_load_bench_server.log";
   std::printf("server log: %s\n", log.c_str());
-  std::printf("%7s %6s %7s %7s %9s %9s %9s %8s %8s %9s %9s %7s %6s %6s  %s\n", "workers", "rooms", "CCU", "racing",
-              "call p50", "call p99", "state p99", "pkt in/s", "pkt out", "B in/s", "B out/s", "cores", "load", "errors",
-              "load average");
+  std::printf("%7s %6s %7s %7s %9s %9s %9s %8s %8s %9s %9s %7s %7s %6s %6s  %-15s  %s\n", "workers", "rooms", "CCU", "racing",
+              "call p50", "call p99", "state p99", "pkt in/s", "pkt out", "B in/s", "B out/s", "cores", "busiest", "load", "errors",
+              "load average", "players per worker");
   std::map<size_t, RunFigures> held;  // workers -> the run with the most CCU held
   for (const size_t workers : ParseList(workerList)) {
     for (const size_t rooms : ParseList(roomList)) {
       const RunFigures f = RunOnce(workers, rooms, roomsPerShard, seconds, ramp, log);
-      std::printf("%7zu %6zu %7zu %7zu %7.0fus %7.0fus %7.0fus %8.1f %8.1f %9.0f %9.0f %7.2f %6.2f %6llu  %s%s\n", workers, rooms,
+      std::printf("%7zu %6zu %7zu %7zu %7.0fus %7.0fus %7.0fus %8.1f %8.1f %9.0f %9.0f %7.2f %7.2f %6.2f %6llu  %s  %s%s\n", workers, rooms,
                   f.players, f.racing, f.callP50, f.callP99, f.stateP99, f.packetsInPerPlayer, f.packetsOutPerPlayer,
-                  f.bytesInPerPlayer, f.bytesOutPerPlayer, f.serverCores, f.loadCores, static_cast<unsigned long long>(f.errors),
-                  LoadAverage().c_str(), f.Held() ? "" : "  (not held)");
+                  f.bytesInPerPlayer, f.bytesOutPerPlayer, f.serverCores, f.busiestWorkerCores, f.loadCores, static_cast<unsigned long long>(f.errors),
+                  LoadAverage().c_str(), f.playersPerWorker.c_str(), f.Held() ? "" : "  (not held)");
       std::fflush(stdout);
       if (!f.Held()) break;
       held[workers] = f;
