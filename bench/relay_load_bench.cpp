@@ -124,7 +124,7 @@ RunFigures RunOnce(size_t workers, size_t rooms, size_t roomsPerShard, double se
                                      log);
   const auto start = Clock::now();
   const auto rampTime = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(ramp + static_cast<double>(rooms) / 1000.0));
+      std::chrono::duration<double>(ramp + static_cast<double>(rooms) / 250.0));
   const auto window = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
   std::vector<std::unique_ptr<bench::RaceLoadShard>> shards;
   const size_t shardCount = (rooms + roomsPerShard - 1) / roomsPerShard;
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
   app.add_option("--workers", workerList, "Relay worker counts to measure, comma-separated")->capture_default_str();
   app.add_option("--rooms", roomList, "Rooms of two to try for each, ascending")->capture_default_str();
   app.add_option("--seconds", seconds, "Measuring window of each run")->check(CLI::Range(0.5, 60.0))->capture_default_str();
-  app.add_option("--ramp", ramp, "Seconds to let the rooms fill before measuring (plus 1 per 1000 rooms)")
+  app.add_option("--ramp", ramp, "Seconds to let the rooms fill before measuring (plus 1 per 250 rooms)")
       ->check(CLI::Range(0.5, 60.0))
       ->capture_default_str();
   app.add_option("--rooms-per-thread", roomsPerShard,
