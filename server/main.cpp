@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 #include <spdlog/fmt/fmt.h>
 
 #include <algorithm>
@@ -19,6 +20,10 @@
 #include "server/data_folder.h"
 #include "server/http/http_front.h"
 #include "server/http/open_file_limit.h"
+#include "server/metrics/account_metrics.h"
+#include "server/metrics/metrics_route.h"
+#include "server/metrics/relay_health.h"
+#include "server/metrics/relay_metrics.h"
 #include "server/relay/relay.h"
 #include "server/stop_signals.h"
 #include "server/storage/account_store.h"
@@ -73,6 +78,9 @@ int Serve(const server::HttpFrontOptions& options, const AccountSettings& accoun
   server::AccountService accounts(*store, accountSettings.service);
   accounts.AddRoutes(front);
   front.OnRefusal([&accounts](const std::string& peer, int status) { accounts.CountFrontRefusal(peer, status); });
+  // Both outlive the front's serving, which ends before they go.
+  server::AddMetricsRoute(front, {std::make_shared<server::RelayMetrics>(relay), std::make_shared<server::AccountMetrics>(accounts)});
+  front.AddHealthReport("relay", [&relay] { return server::RelayHealth(relay); });
   front.Bind();
   relay.Start();
   // The first line of stdout is for the programs that start this one with --port 0 --relay-port 0.

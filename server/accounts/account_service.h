@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -50,6 +51,8 @@ class AccountService {
   // Counts a request `front` refused before it reached a route (its HttpRefusalHook), so the
   // refusal log sees every refused request, not only the ones that reached the service.
   void CountFrontRefusal(const std::string& peer, int status);
+  // Requests refused since the start, by kind (see RefusalLog::Totals).
+  std::array<uint64_t, kRefusalKindCount> RefusalTotals() const { return _refusals.Totals(); }
 
  private:
   using Clock = std::chrono::steady_clock;

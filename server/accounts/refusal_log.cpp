@@ -18,6 +18,18 @@ std::string_view RefusalKindName(RefusalKind kind) {
   return "unknown";
 }
 
+std::string_view RefusalKindLabel(RefusalKind kind) {
+  switch (kind) {
+    case RefusalKind::BadRequest: return "bad-request";
+    case RefusalKind::TooLarge: return "too-large";
+    case RefusalKind::AddressRate: return "address-rate";
+    case RefusalKind::AccountFailures: return "account-failures";
+    case RefusalKind::WrongPassword: return "wrong-password";
+    case RefusalKind::StorageDown: return "storage-down";
+  }
+  return "unknown";
+}
+
 RefusalLog::RefusalLog(std::chrono::seconds interval, size_t maxPeers) : _interval(interval), _maxPeers(maxPeers) {}
 
 void RefusalLog::Record(const std::string& peer, RefusalKind kind, Clock::time_point now) {
@@ -59,6 +71,11 @@ void RefusalLog::LogTotals() const {
                           _totals[index]);
   }
   if (!totals.empty()) engine::Log::Info("account requests refused since the start: " + totals);
+}
+
+std::array<uint64_t, kRefusalKindCount> RefusalLog::Totals() const {
+  const std::lock_guard lock(_mutex);
+  return _totals;
 }
 
 void RefusalLog::LogWindow(const std::string& peer, const Window& window) const {

@@ -22,6 +22,8 @@ enum class RefusalKind {
 inline constexpr size_t kRefusalKindCount = 6;
 
 std::string_view RefusalKindName(RefusalKind kind);
+// The same as a metric label: "bad-request", "address-rate", ...
+std::string_view RefusalKindLabel(RefusalKind kind);
 
 // Counts the requests the account service refuses, in total by kind and per peer, and logs them
 // once per peer and interval rather than once per request, so a flood cannot flood the log:
@@ -44,6 +46,8 @@ class RefusalLog {
 
   // One line of every kind's total so far, when anything was refused.
   void LogTotals() const;
+  // Every kind's total so far, indexed by the kind's number.
+  std::array<uint64_t, kRefusalKindCount> Totals() const;
 
  private:
   struct Window {

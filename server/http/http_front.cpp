@@ -39,12 +39,19 @@ void HttpFront::OnRefusal(HttpRefusalHook hook) {
   _onRefusal = std::move(hook);
 }
 
+void HttpFront::AddHealthReport(std::string name, std::function<nlohmann::json()> report) {
+  if (_port != 0) throw std::logic_error("HttpFront: AddHealthReport after Bind");
+  _healthReports.emplace_back(std::move(name), std::move(report));
+}
+
 void HttpFront::AddBuiltInRoutes() {
   AddRoute("GET", "/", [](const HttpRequest&) {
     return HttpResponse{.status = 200, .contentType = "text/plain", .body = "", .headers = {}};
   });
-  AddRoute("GET", "/health", [](const HttpRequest&) {
-    return JsonResponse({{"status", "ok"}, {"version", wire::kBuildVersion}});
+  AddRoute("GET", "/health", [this](const HttpRequest&) {
+    nlohmann::json body{{"status", "ok"}, {"version", wire::kBuildVersion}};
+    for (const auto& [name, report] : _healthReports) body[name] = report();
+    return JsonResponse(body);
   });
   if (!_options.testClock) return;
   AddRoute("POST", "/test/clock", [this](const HttpRequest& request) {

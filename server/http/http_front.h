@@ -2,11 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "server/http/http_event_loop.h"
 #include "server/http/http_handler.h"
@@ -27,7 +32,7 @@ struct HttpFrontOptions {
 
 // The HTTP front of plunkfield-server:
 //   GET /             200, empty body: the time server (read its "Date" header)
-//   GET /health       200, {"status":"ok","version":"..."}
+//   GET /health       200, {"status":"ok","version":"...", and a member per health report}
 //   POST /test/clock  only with options.testClock: sets the clock (see ApplyClockRequest)
 // and the routes server modules add. Every response carries a "Date" header from Clock(). An
 // unknown path answers 404, a known path with another method 405 (with "Allow"), a request over a
@@ -55,6 +60,9 @@ class HttpFront {
   // so a service can count those beside its own refusals. Call before Bind. Throws
   // std::logic_error after Bind.
   void OnRefusal(HttpRefusalHook hook);
+  // Adds member `name` to /health's body, `report`'s answer at each request. `report` runs on the
+  // front's worker threads. Call before Bind; throws std::logic_error after it.
+  void AddHealthReport(std::string name, std::function<nlohmann::json()> report);
 
   // Opens the listening socket; returns the port, the chosen one for port 0. Throws
   // std::runtime_error naming the address when it cannot listen there.
@@ -76,6 +84,7 @@ class HttpFront {
   ServerClock _clock;
   HttpRouter _router;
   HttpRefusalHook _onRefusal;
+  std::vector<std::pair<std::string, std::function<nlohmann::json()>>> _healthReports;  // fixed from Bind
   std::optional<ListeningSocket> _listening;
   uint16_t _port = 0;
   std::mutex _stateMutex;

@@ -1,6 +1,7 @@
 #include "server/relay/in_process_room_directory.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace server {
 
@@ -8,12 +9,17 @@ InProcessRoomDirectory::InProcessRoomDirectory(size_t workers) : _workers(std::m
 
 bool InProcessRoomDirectory::Reserve(const std::string& name, size_t worker) {
   const std::lock_guard lock(_mutex);
-  return _roomWorkers.emplace(name, worker).second;
+  if (!_roomWorkers.emplace(name, worker).second) return false;
+  ++_workers.at(worker).rooms;
+  return true;
 }
 
 void InProcessRoomDirectory::Release(const std::string& name) {
   const std::lock_guard lock(_mutex);
-  _roomWorkers.erase(name);
+  const auto found = _roomWorkers.find(name);
+  if (found == _roomWorkers.end()) return;
+  --_workers.at(found->second).rooms;
+  _roomWorkers.erase(found);
 }
 
 std::optional<size_t> InProcessRoomDirectory::WorkerOf(std::string_view name) const {
@@ -86,8 +92,11 @@ void InProcessRoomDirectory::SetLoad(size_t worker, uint32_t connections) {
 
 size_t InProcessRoomDirectory::LeastLoaded() const {
   const std::lock_guard lock(_mutex);
-  const auto least = std::min_element(_workers.begin(), _workers.end(),
-                                      [](const Worker& a, const Worker& b) { return a.load < b.load; });
+  // Rooms first: a name is reserved the moment its room is placed, so a burst of creations spreads
+  // out, while connections also count the lobby's, which move on to their rooms' workers.
+  const auto least = std::min_element(_workers.begin(), _workers.end(), [](const Worker& a, const Worker& b) {
+    return std::tie(a.rooms, a.load) < std::tie(b.rooms, b.load);
+  });
   return static_cast<size_t>(least - _workers.begin());
 }
 

@@ -35,6 +35,7 @@ class InProcessRoomDirectory final : public RoomDirectory {
   struct Worker {
     WorkerAddress address;
     uint32_t load = 0;
+    size_t rooms = 0;       // names reserved on it
     uint64_t fedUpTo = 0;  // the last feed entry it has taken
   };
 

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
+#include "server/relay/tick_histogram.h"
 #include "wire/relay/relay_error.h"
 
 namespace server {
@@ -17,6 +19,8 @@ class RelayCounters {
   void CountOut(uint64_t bytes, uint64_t peers);
   void CountRefusal(wire::relay::RelayError error);
   void SetGauges(uint64_t connections, uint64_t rooms, uint64_t players);
+  // One pass of the worker's loop, from the events it got to the states it sent, not its wait.
+  void CountTick(std::chrono::nanoseconds duration) { _ticks.Observe(duration); }
 
   uint64_t PacketsIn() const { return _packetsIn.load(std::memory_order_relaxed); }
   uint64_t BytesIn() const { return _bytesIn.load(std::memory_order_relaxed); }
@@ -27,6 +31,7 @@ class RelayCounters {
   uint64_t Players() const { return _players.load(std::memory_order_relaxed); }
   uint64_t Refusals(wire::relay::RelayError error) const;
   uint64_t TotalRefusals() const;
+  const TickHistogram& Ticks() const { return _ticks; }
 
  private:
   static constexpr size_t kErrorSlots = static_cast<size_t>(wire::relay::kLastRelayError) + 1;
@@ -39,6 +44,7 @@ class RelayCounters {
   std::atomic<uint64_t> _rooms{0};
   std::atomic<uint64_t> _players{0};
   std::array<std::atomic<uint64_t>, kErrorSlots> _refusals{};
+  TickHistogram _ticks;
 };
 
 }  // namespace server

@@ -99,6 +99,7 @@ void RelayWorker::Run() {
       Sweep(now);
       nextSweep = now + kSweepInterval;
     }
+    _counters.CountTick(Clock::now() - now);
     // No flush here: the next service call sends what was queued before it waits, and a flush
     // would walk every peer once more per pass.
   }

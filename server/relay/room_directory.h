@@ -43,6 +43,7 @@ class RoomDirectory {
   virtual WorkerAddress AddressOf(size_t worker) const = 0;
   // Connections on `worker`.
   virtual void SetLoad(size_t worker, uint32_t connections) = 0;
+  // The worker with the fewest rooms reserved, then the fewest connections.
   virtual size_t LeastLoaded() const = 0;
   virtual uint32_t TotalLoad() const = 0;
 };
