@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "platform/ads/ad_answer.h"
 
@@ -10,6 +12,9 @@ namespace platform {
 // may be closed only when the countdown has run out. Main thread only.
 class InterstitialAd {
  public:
+  explicit InterstitialAd(std::string unit = "") : _unit(std::move(unit)) {}
+  const std::string& Unit() const { return _unit; }
+
   // The answer to its load: a creative makes it loaded; no fill or a failure leaves it unloaded for good.
   void Load(const AdAnswer& answer);
   bool IsLoaded() const { return _creative.has_value() && !_shown; }
@@ -26,6 +31,7 @@ class InterstitialAd {
   bool Close();
 
  private:
+  std::string _unit;
   std::optional<AdCreative> _creative;
   bool _shown = false;
   bool _showing = false;
