@@ -51,6 +51,10 @@ AdService::AdService(AdServiceOptions options)
                  kMaxDevices),
       _refusals(kRefusalLogInterval, kMaxLoggedPeers) {}
 
+AdService::~AdService() {
+  _refusals.FlushAll();
+}
+
 void AdService::AddRoutes(HttpFront& front) {
   front.AddRoute("POST", "/v1/ads/request", [this](const HttpRequest& request) { return Answer(request); },
                  AdLimits::kMaxBodyBytes);

@@ -27,6 +27,10 @@ struct AdServiceOptions {
 class AdService {
  public:
   explicit AdService(AdServiceOptions options);
+  // Logs the refusals not logged yet.
+  ~AdService();
+  AdService(const AdService&) = delete;
+  AdService& operator=(const AdService&) = delete;
 
   void AddRoutes(HttpFront& front);
   HttpResponse Answer(const HttpRequest& request);
