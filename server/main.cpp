@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "server/accounts/account_request.h"
 #include "server/accounts/account_service.h"
+#include "server/ads/ad_service.h"
 #include "server/data_folder.h"
 #include "server/http/http_front.h"
 #include "server/http/open_file_limit.h"
@@ -61,7 +62,7 @@ std::unique_ptr<server::AccountStore> OpenStore(const AccountSettings& settings)
 }
 
 int Serve(const server::HttpFrontOptions& options, const AccountSettings& accountSettings,
-          const server::RelayOptions& relayOptions) {
+          const server::RelayOptions& relayOptions, const server::AdServiceOptions& adOptions) {
   const uint64_t openFiles = server::RaiseOpenFileLimit();
   if (openFiles < options.serving.maxConnections + kFilesBesideConnections) {
     engine::Log::Warning(fmt::format("the open-file limit ({}) is below --http-max-connections ({}): once out of "
@@ -77,6 +78,8 @@ int Serve(const server::HttpFrontOptions& options, const AccountSettings& accoun
   const std::unique_ptr<server::AccountStore> store = OpenStore(accountSettings);
   server::AccountService accounts(*store, accountSettings.service);
   accounts.AddRoutes(front);
+  server::AdService ads(adOptions);
+  ads.AddRoutes(front);
   front.OnRefusal([&accounts](const std::string& peer, int status) { accounts.CountFrontRefusal(peer, status); });
   // Both outlive the front's serving, which ends before they go.
   server::AddMetricsRoute(front, {std::make_shared<server::RelayMetrics>(relay), std::make_shared<server::AccountMetrics>(accounts)});
@@ -148,13 +151,19 @@ int main(int argc, char** argv) {
                  "Account requests one address may make each second, in bursts of up to three seconds' worth")
       ->check(CLI::Range(0.01, 1e9))
       ->capture_default_str();
+  server::AdServiceOptions adOptions;
+  app.add_flag("--ads-no-fill", adOptions.noFill, "Answer every advert request with no fill (for tests)");
+  app.add_option("--ads-requests-per-second", adOptions.requestsPerSecondPerDevice,
+                 "Advert requests one device may make each second, in bursts of up to three seconds' worth")
+      ->check(CLI::Range(0.01, 1e9))
+      ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
   serving.limits.requestTimeout = ToMilliseconds(requestSeconds);
   serving.limits.idleTimeout = ToMilliseconds(idleSeconds);
   engine::Log::SetStderrLevel(kLogLevels.at(logLevel));
   try {
     relayOptions.bind = frontOptions.bind;
-    return Serve(frontOptions, accountSettings, relayOptions);
+    return Serve(frontOptions, accountSettings, relayOptions, adOptions);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "plunkfield-server: %s\n", error.what());
     return 1;
