@@ -9,6 +9,7 @@
 #include "game/gameplay/audio_script.h"
 #include "game/gameplay/coin_script.h"
 #include "game/gameplay/game_controller_script.h"
+#include "game/gameplay/game_service_script.h"
 #include "game/gameplay/player_script.h"
 #include "game/online/network_script.h"
 #include "game/progress/daily_challenge_script.h"
@@ -129,10 +130,11 @@ void WireButtons(const MainUi::Buttons& buttons, const engine::Ref<UIScript>& sc
 }
 
 // The keepers of the player's progress beside the game: ball skins, daily challenges with the
-// network clock they wait for, and sharing (the game-over menu's share button calls it directly).
+// network clock they wait for, the games service, and sharing (the game-over menu's share button calls it directly).
 engine::Ref<PlayerAvatarScript> BuildProgress(engine::Scene& scene, const GameData& data, const MainUi& ui) {
   engine::GameObject& keepers = scene.CreateObject("ProgressKeepers");
   keepers.AddComponent<TimeScript>();
+  keepers.AddComponent<GameServiceScript>();
   keepers.AddComponent<DailyChallengeScript>(DailyChallengeScript::SceneData{data.dailyChallenges});
   engine::Ref<PluginWrapper> share = &keepers.AddComponent<PluginWrapper>();
   ui.buttons.share->OnClick().Add([share] {
