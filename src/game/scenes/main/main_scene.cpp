@@ -127,6 +127,18 @@ void WireButtons(const MainUi::Buttons& buttons, const engine::Ref<UIScript>& sc
   OnClick(buttons.shopBuy, screens, &UIScript::Click_BuyWithCoin);
   OnClick(buttons.shopBack, screens, &UIScript::Click_Close_ShopMenu);
   OnClick(buttons.resume, screens, &UIScript::Click_Resume);
+  OnClick(buttons.playService, screens, &UIScript::Click_BtnPlayService);
+  OnClick(buttons.leaderboard, screens, &UIScript::Click_BtnLeaderboard);
+  OnClick(buttons.achievement, screens, &UIScript::Click_BtnAchievement);
+  // The games service's own actions, beside the screen controller's handlers.
+  const auto games = [](void (GameServiceScript::*action)()) {
+    return [action] {
+      if (GameServiceScript* service = GameServiceScript::Instance()) (service->*action)();
+    };
+  };
+  buttons.playService->OnClick().Add(games(&GameServiceScript::SignIn));
+  buttons.leaderboard->OnClick().Add(games(&GameServiceScript::ShowLeaderboards));
+  buttons.achievement->OnClick().Add(games(&GameServiceScript::ShowAchievements));
 }
 
 // The keepers of the player's progress beside the game: ball skins, daily challenges with the
@@ -135,6 +147,12 @@ engine::Ref<PlayerAvatarScript> BuildProgress(engine::Scene& scene, const GameDa
   engine::GameObject& keepers = scene.CreateObject("ProgressKeepers");
   keepers.AddComponent<TimeScript>();
   keepers.AddComponent<GameServiceScript>();
+  engine::Ref<GamesScreens> gameScreens = &keepers.AddComponent<GamesScreens>(ui.games);
+  for (engine::UiButton* close : {ui.buttons.achievementsClose, ui.buttons.leaderboardClose}) {
+    close->OnClick().Add([gameScreens] {
+      if (GamesScreens* target = gameScreens.Get()) target->CloseAll();
+    });
+  }
   keepers.AddComponent<DailyChallengeScript>(DailyChallengeScript::SceneData{data.dailyChallenges});
   engine::Ref<PluginWrapper> share = &keepers.AddComponent<PluginWrapper>();
   ui.buttons.share->OnClick().Add([share] {
