@@ -94,7 +94,15 @@ void GameServiceScript::Awake() {
 void GameServiceScript::Start() {
   if (Instance() != this) return;
   Client().SetDebugLog(true);
-  StartInteractiveSignIn();
+  // A reload of the scene finds the player still signed in; a fresh start signs in as the player
+  // last signed in, without asking, so only the sign-in button ever opens the name prompt.
+  if (Client().IsSignedIn()) return;
+  const std::string remembered = RememberedName();
+  if (remembered.empty()) {
+    SignInCallback(false);
+    return;
+  }
+  SignInAs(remembered);
 }
 
 void GameServiceScript::Update() {
@@ -103,22 +111,23 @@ void GameServiceScript::Update() {
 
 void GameServiceScript::StartInteractiveSignIn() {
   const std::string remembered = RememberedName();
-  if (const NamePrompt& prompt = Shared().prompt) {
-    prompt(remembered, [](std::optional<std::string> name) {
-      GameServiceScript* self = Instance();
-      if (!name || !self) {
-        SignInCallback(false);
-        return;
-      }
-      self->SignInAs(*name);
-    });
+  const NamePrompt& prompt = Shared().prompt;
+  if (!prompt) {
+    if (remembered.empty()) {
+      SignInCallback(false);
+    } else {
+      SignInAs(remembered);
+    }
     return;
   }
-  if (remembered.empty()) {
-    SignInCallback(false);
-    return;
-  }
-  SignInAs(remembered);
+  prompt(remembered, [](std::optional<std::string> name) {
+    GameServiceScript* self = Instance();
+    if (!name || !self) {
+      SignInCallback(false);
+      return;
+    }
+    self->SignInAs(*name);
+  });
 }
 
 void GameServiceScript::SignInAs(const std::string& name) {

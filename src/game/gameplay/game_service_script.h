@@ -14,7 +14,8 @@ class Settings;
 
 namespace game {
 
-// The game's door to the games service: signs the player in when it starts, toggles the sign-in,
+// The game's door to the games service: signs the player in when it starts (as the player last
+// signed in on this device; the sign-in button asks for a name), toggles the sign-in,
 // opens the achievements and leaderboard screens, and reports achievement steps and high scores.
 // Sign-in state belongs to the service's client, which is class-wide and outlives scene reloads;
 // every report does nothing while signed out. Answers arrive in this script's Update, on the main

@@ -62,6 +62,8 @@ class GameServiceScriptTest : public GameplayFixture {
   GameServiceScript& SignedIn() {
     GameServiceScript& script = Script();
     RunUntilAnswered();
+    script.SignIn();
+    RunUntilAnswered();
     EXPECT_TRUE(GameServiceScript::Client().IsSignedIn());
     return script;
   }
@@ -95,9 +97,25 @@ TEST_F(GameServiceScriptTest, StartSignsInRemembersTheNameAndOffersItNextTime) {
   EXPECT_TRUE(GameServiceScript::Client().IsSignedIn());
 }
 
+TEST_F(GameServiceScriptTest, AStartWithoutARememberedNameAsksNothingAndFails) {
+  Script();
+  RunUntilAnswered();
+  EXPECT_FALSE(GameServiceScript::Client().IsSignedIn());
+  EXPECT_TRUE(log.Contains("(Tallowick) Sign-in failed..."));
+  EXPECT_EQ(offeredName, "");
+}
+
+TEST_F(GameServiceScriptTest, AStartSignsInAsTheRememberedPlayerWithoutAsking) {
+  ScrambledWrite(store.Store(), GameServiceScript::kPlayerNameKey, "Bo");
+  promptAnswer.reset();  // a prompt would fail the sign-in
+  Script();
+  RunUntilAnswered();
+  EXPECT_TRUE(log.Contains("Signed in! as Bo"));
+}
+
 TEST_F(GameServiceScriptTest, ABackedOutPromptIsAFailedSignIn) {
   promptAnswer.reset();
-  Script();
+  Script().SignIn();
   RunUntilAnswered();
   EXPECT_FALSE(GameServiceScript::Client().IsSignedIn());
   EXPECT_TRUE(log.Contains("(Tallowick) Sign-in failed..."));
@@ -112,7 +130,6 @@ struct SignedOutCase {
 class SignedOutTest : public GameServiceScriptTest, public ::testing::WithParamInterface<SignedOutCase> {};
 
 TEST_P(SignedOutTest, LogsItsLineAndOpensOrSendsNothing) {
-  promptAnswer.reset();
   GameServiceScript& script = Script();
   RunUntilAnswered();
   log.Clear();
