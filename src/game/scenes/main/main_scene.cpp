@@ -153,6 +153,15 @@ engine::Ref<PlayerAvatarScript> BuildProgress(engine::Scene& scene, const GameDa
       if (GamesScreens* target = gameScreens.Get()) target->CloseAll();
     });
   }
+  engine::Ref<SignInDialog> signIn = &keepers.AddComponent<SignInDialog>(ui.signIn);
+  const auto dialog = [signIn](void (SignInDialog::*action)()) {
+    return [signIn, action] {
+      if (SignInDialog* target = signIn.Get()) (target->*action)();
+    };
+  };
+  ui.buttons.signInAccept->OnClick().Add(dialog(&SignInDialog::Click_SignIn));
+  ui.buttons.signInNewName->OnClick().Add(dialog(&SignInDialog::Click_NewName));
+  ui.buttons.signInCancel->OnClick().Add(dialog(&SignInDialog::Click_Cancel));
   keepers.AddComponent<DailyChallengeScript>(DailyChallengeScript::SceneData{data.dailyChallenges});
   engine::Ref<PluginWrapper> share = &keepers.AddComponent<PluginWrapper>();
   ui.buttons.share->OnClick().Add([share] {

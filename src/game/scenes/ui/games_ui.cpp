@@ -52,7 +52,31 @@ void BuildGamesButtons(UiKit& kit, engine::GameObject& title, MainUi& ui) {
   ui.screens.btnAchievement = &ui.buttons.achievement->Object();
 }
 
+void BuildSignInDialog(UiKit& kit, engine::GameObject& canvas, MainUi& ui) {
+  const UiData& theme = kit.Theme();
+  engine::GameObject& panel = kit.Panel("SignInPanel", canvas, false);
+  ui.signIn.panel = panel.GetComponent<engine::UiGroup>();
+  kit.Dim(panel);
+  const float width = theme.layout.panelWidth;
+  engine::GameObject& card = kit.Card("SignInCard", panel, {{0.5f, 0.5f}, {0, 0}, {width, 1080}});
+  kit.Title("SignInTitle", card, {{0.5f, 1}, {0, -60}, {width - 80, 140}, {0.5f, 1}}, "Sign in",
+            theme.fonts.heading * 0.8f, theme.colors.accent);
+  kit.Label("SignInAs", card, {{0.5f, 1}, {0, -220}, {width - 100, 80}, {0.5f, 1}}, "Play as", theme.fonts.body,
+            theme.colors.textMuted);
+  ui.signIn.nameText = &kit.Label("SignInName", card, {{0.5f, 1}, {0, -310}, {width - 100, 110}, {0.5f, 1}}, "",
+                                  theme.fonts.heading * 0.6f, theme.colors.text);
+  ui.buttons.signInAccept = &kit.Button(MainButtonNames::kSignInAccept, card, {{0.5f, 0}, {0, 480}, theme.layout.button},
+                                        "Sign in", theme.colors.primary);
+  ui.buttons.signInNewName = &kit.Button(MainButtonNames::kSignInNewName, card,
+                                         {{0.5f, 0}, {-220, 260}, theme.layout.smallButton}, "New name",
+                                         theme.colors.secondary);
+  ui.buttons.signInCancel = &kit.Button(MainButtonNames::kSignInCancel, card,
+                                        {{0.5f, 0}, {220, 260}, theme.layout.smallButton}, theme.texts.back,
+                                        theme.colors.secondary);
+}
+
 void BuildGamesUi(UiKit& kit, engine::GameObject& canvas, MainUi& ui) {
+  BuildSignInDialog(kit, canvas, ui);
   ui.buttons.achievementsClose = &ListScreen(kit, canvas, "AchievementsPanel", "Achievements",
                                              MainButtonNames::kAchievementsClose, ui.games.achievementsPanel,
                                              ui.games.achievementsList);

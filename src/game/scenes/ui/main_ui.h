@@ -3,6 +3,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/runtime.h"
 #include "game/scenes/ui/games_screens.h"
+#include "game/scenes/ui/sign_in_dialog.h"
 #include "game/screens/ui_script.h"
 
 namespace engine {
@@ -27,6 +28,7 @@ class UiKit;
 struct MainUi {
   UIScript::SceneData screens;  // every reference the screen controller takes
   GamesScreens::SceneData games;  // the achievements and leaderboard screens
+  SignInDialog::SceneData signIn;
   struct Buttons {
     engine::UiButton* start = nullptr;
     engine::UiButton* about = nullptr;
@@ -57,6 +59,9 @@ struct MainUi {
     engine::UiButton* achievement = nullptr;
     engine::UiButton* achievementsClose = nullptr;
     engine::UiButton* leaderboardClose = nullptr;
+    engine::UiButton* signInAccept = nullptr;
+    engine::UiButton* signInNewName = nullptr;
+    engine::UiButton* signInCancel = nullptr;
   } buttons;
   engine::Ref<engine::GameObject> goalEffectParent;
   engine::ObjectTemplate goalEffect;
@@ -94,6 +99,9 @@ struct MainButtonNames {
   static constexpr const char* kAchievement = "AchievementButton";
   static constexpr const char* kAchievementsClose = "AchievementsCloseButton";
   static constexpr const char* kLeaderboardClose = "LeaderboardCloseButton";
+  static constexpr const char* kSignInAccept = "SignInAcceptButton";
+  static constexpr const char* kSignInNewName = "SignInNewNameButton";
+  static constexpr const char* kSignInCancel = "SignInCancelButton";
 };
 
 // The shop's buttons find the screen controller of their scene when pressed, so BuildMainUi wires them
@@ -112,7 +120,7 @@ void BuildTutorialUi(UiKit& kit, engine::GameObject& canvas, const GameData& dat
 void BuildPauseUi(UiKit& kit, engine::GameObject& canvas, MainUi& ui);
 // The title panel's games-service buttons: sign-in toggle, leaderboard, achievements.
 void BuildGamesButtons(UiKit& kit, engine::GameObject& title, MainUi& ui);
-// The achievements and leaderboard screens.
+// The achievements and leaderboard screens and the sign-in dialog.
 void BuildGamesUi(UiKit& kit, engine::GameObject& canvas, MainUi& ui);
 // The online panel with its status, the create/join choice, the room list and the waiting panel.
 void BuildLobbyUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, MainUi& ui);
