@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/physics/box_collider_2d.h"
+#include "engine/render/sprite_renderer.h"
+#include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/game_service_ids.h"
 #include "game/gameplay/gameplay_fixture.h"
 #include "game/store/scrambled_prefs.h"
@@ -259,6 +262,55 @@ TEST_F(GameServiceScriptTest, ASecondScriptRemovesItselfAndLeavesItsObject) {
   EXPECT_TRUE(secondObject);
   EXPECT_EQ(secondObject->GetComponent<GameServiceScript>(), nullptr);
 }
+
+struct GameOverCase {
+  std::string name;
+  int goals;
+  size_t goalLines;  // "Achievement Goal ..." lines, one per goal achievement when any goal was scored
+  bool hatTrick;
+};
+
+class GameOverReportTest : public GameServiceScriptTest, public ::testing::WithParamInterface<GameOverCase> {
+ protected:
+  engine::Collider2D& GoalTrigger() {
+    engine::GameObject& post = scene.CreateObject("GoalPost");
+    post.AddComponent<engine::SpriteRenderer>();
+    engine::GameObject& trigger = scene.CreateObject("GoalTrigger", &post.GetTransform());
+    trigger.SetTag("Goal");
+    auto& sensor = trigger.AddComponent<engine::BoxCollider2D>();
+    sensor.SetTrigger(true);
+    return sensor;
+  }
+};
+
+TEST_P(GameOverReportTest, ReportsTheGoalsTheHatTrickAndTheNewHighScore) {
+  SignedIn();
+  Audio();
+  PlayerScript& ball = Ball({0, 0}, {}, true);
+  GameControllerScript::SceneData data;
+  data.player = &ball;
+  GameControllerScript& controller = Controller(std::move(data));
+  RunFrames(1);
+  controller.PlayGame();
+  for (int i = 0; i < GetParam().goals; ++i) ball.OnTriggerEnter2D(GoalTrigger());
+  log.Clear();
+  controller.GameOver();
+  RunUntilAnswered();
+  size_t goalLines = 0;
+  for (const std::string& line : LinesStarting("Achievement Goal ")) {
+    EXPECT_TRUE(line.ends_with("update success: True")) << line;
+    if (line.find(" updated;") != std::string::npos) ++goalLines;
+  }
+  EXPECT_EQ(goalLines, GetParam().goalLines);
+  EXPECT_EQ(log.Contains("Achievement Hattrick unlock; update success: True"), GetParam().hatTrick);
+  EXPECT_EQ(log.Contains("Leaderboard Goal Highscore: " + std::to_string(GetParam().goals) + "; update success: True"),
+            GetParam().goals > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GameOverReportTest,
+                         ::testing::Values(GameOverCase{"no goal", 0, 0, false}, GameOverCase{"two goals", 2, 5, false},
+                                           GameOverCase{"three goals", 3, 5, true}),
+                         test_support::CaseName());
 
 struct NameCase {
   std::string name;
