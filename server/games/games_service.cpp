@@ -63,6 +63,11 @@ GamesService::GamesService(GamesStore& store, const AchievementCatalog& catalog,
                  options.maxLimitedKeys),
       _refusals(options.refusalLogInterval, options.maxLoggedPeers) {}
 
+GamesService::~GamesService() {
+  _refusals.FlushAll();
+  _refusals.LogTotals();
+}
+
 void GamesService::AddRoutes(HttpFront& front) {
   const auto route = [this, &front](const char* path, nlohmann::json (GamesService::*operation)(const json&)) {
     front.AddRoute(

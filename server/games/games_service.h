@@ -38,6 +38,10 @@ class GamesService {
   static constexpr int64_t kTopCount = 10;
 
   GamesService(GamesStore& store, const AchievementCatalog& catalog, GamesServiceOptions options);
+  // Writes out the refusals not yet logged, and the totals.
+  ~GamesService();
+  GamesService(const GamesService&) = delete;
+  GamesService& operator=(const GamesService&) = delete;
 
   void AddRoutes(HttpFront& front);
 
