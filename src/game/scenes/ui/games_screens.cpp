@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/ui/ui_group.h"
 #include "engine/ui/ui_text.h"
 #include "game/gameplay/game_service_ids.h"
@@ -102,6 +103,8 @@ void GamesScreens::OpenLeaderboard() {
     if (engine::UiText* list = screens->_data.leaderboardList.Get()) {
       list->SetText(LeaderboardLines(page, GameServiceScript::Client().UserName()));
     }
+    // Scripted runs wait for it.
+    engine::Log::Info(page ? fmt::format("Leaderboard shown: {} scores", page->top.size()) : "Leaderboard not reached");
   });
 }
 

@@ -11,8 +11,9 @@
 namespace game {
 namespace {
 
-constexpr engine::Vec2 kGamesButton{170, 150};
-constexpr float kGamesColumnX = 430;
+// A column right of the main buttons (720 wide), clear of them and of the screen's edge.
+constexpr engine::Vec2 kGamesButton{150, 150};
+constexpr float kGamesColumnX = 447;
 constexpr float kListCardHeight = 1500;
 
 engine::UiButton& ListScreen(UiKit& kit, engine::GameObject& canvas, const char* name, const char* title,
