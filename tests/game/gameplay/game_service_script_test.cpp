@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/physics/box_collider_2d.h"
+#include "engine/physics/collision_2d.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/game_service_ids.h"
@@ -311,6 +312,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameOverReportTest,
                          ::testing::Values(GameOverCase{"no goal", 0, 0, false}, GameOverCase{"two goals", 2, 5, false},
                                            GameOverCase{"three goals", 3, 5, true}),
                          test_support::CaseName());
+
+TEST_F(GameOverReportTest, AGameLostOnTheSpikesAddsOneStepToEachOutAchievement) {
+  SignedIn();
+  Audio();
+  PlayerScript& ball = Ball({0, 0}, {}, true);
+  GameControllerScript::SceneData data;
+  data.player = &ball;
+  GameControllerScript& controller = Controller(std::move(data));
+  RunFrames(1);
+  controller.PlayGame();
+  engine::Collision2D spike;
+  spike.gameObject = &Tagged("Spike");
+  ball.OnCollisionEnter2D(spike);
+  RunUntilAnswered();
+  EXPECT_EQ(LinesStarting("Achievement Out ").size(), 8u) << "seven increases and the unlock of Out 1x";
+  const auto threeTimes = GameServiceScript::Client().Lookup("achievement_out_3x");
+  ASSERT_TRUE(threeTimes.has_value());
+  EXPECT_EQ(threeTimes->currentSteps, 1);
+}
 
 struct NameCase {
   std::string name;
