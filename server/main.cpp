@@ -19,6 +19,8 @@
 #include "server/accounts/account_service.h"
 #include "server/ads/ad_service.h"
 #include "server/data_folder.h"
+#include "server/games/games_service.h"
+#include "server/games/games_store.h"
 #include "server/http/http_front.h"
 #include "server/http/open_file_limit.h"
 #include "server/metrics/account_metrics.h"
@@ -48,15 +50,19 @@ struct AccountSettings {
   std::filesystem::path dataFolder;  // empty: the default one
   std::string databaseUrl;           // empty: SQLite in the data folder; a secret otherwise
   server::AccountServiceOptions service;
+  server::GamesServiceOptions games;
 };
+
+std::filesystem::path DataFolder(const AccountSettings& settings) {
+  return settings.dataFolder.empty() ? server::DefaultDataFolder() : settings.dataFolder;
+}
 
 std::unique_ptr<server::AccountStore> OpenStore(const AccountSettings& settings) {
   if (!settings.databaseUrl.empty()) {
     engine::Log::Info("accounts on PostgreSQL at " + server::RedactPassword(settings.databaseUrl));
     return server::OpenAccountStore({}, settings.databaseUrl);
   }
-  const std::filesystem::path folder =
-      settings.dataFolder.empty() ? server::DefaultDataFolder() : settings.dataFolder;
+  const std::filesystem::path folder = DataFolder(settings);
   engine::Log::Info("accounts on SQLite in " + folder.string());
   return server::OpenAccountStore(folder, "");
 }
@@ -80,6 +86,10 @@ int Serve(const server::HttpFrontOptions& options, const AccountSettings& accoun
   accounts.AddRoutes(front);
   server::AdService ads(adOptions);
   ads.AddRoutes(front);
+  std::filesystem::create_directories(DataFolder(accountSettings));
+  server::GamesStore gamesStore(DataFolder(accountSettings) / "games.sqlite");
+  server::GamesService games(gamesStore, server::AchievementCatalog::Default(), accountSettings.games);
+  games.AddRoutes(front);
   front.OnRefusal([&accounts](const std::string& peer, int status) { accounts.CountFrontRefusal(peer, status); });
   // Both outlive the front's serving, which ends before they go.
   server::AddMetricsRoute(front, {std::make_shared<server::RelayMetrics>(relay), std::make_shared<server::AccountMetrics>(accounts)});
@@ -155,6 +165,10 @@ int main(int argc, char** argv) {
   app.add_flag("--ads-no-fill", adOptions.noFill, "Answer every advert request with no fill (for tests)");
   app.add_option("--ads-requests-per-second", adOptions.requestsPerSecondPerDevice,
                  "Advert requests one device may make each second, in bursts of up to three seconds' worth")
+      ->check(CLI::Range(0.01, 1e9))
+      ->capture_default_str();
+  app.add_option("--games-requests-per-second", accountSettings.games.requestsPerSecondPerDevice,
+                 "Games-service requests one device may make each second, in bursts of up to three seconds' worth")
       ->check(CLI::Range(0.01, 1e9))
       ->capture_default_str();
   CLI11_PARSE(app, argc, argv);

@@ -1,6 +1,7 @@
 #include "game/app/game_settings.h"
 
 #include "game/app/window_setting.h"
+#include "game/gameplay/game_service_script.h"
 #include "game/online/account_settings.h"
 #include "game/online/network_script.h"
 #include "game/store/security.h"
@@ -19,6 +20,7 @@ void DefineGameSettings(engine::Settings& settings) {
   DefineAccountSettings(settings);
   platform::DefineRelayLinkSettings(settings);
   PluginWrapper::DefineSettings(settings);
+  GameServiceScript::DefineSettings(settings);
   DefineWindowSetting(settings);
 }
 
@@ -27,6 +29,7 @@ void ApplyGameSettings(const engine::Settings& settings) {
   ApplyTimeSettings(settings);
   NetworkScript::ConfigureAccounts(AccountSettingsFrom(settings));
   PluginWrapper::ApplySettings(settings);
+  GameServiceScript::ApplySettings(settings);
 }
 
 }  // namespace game

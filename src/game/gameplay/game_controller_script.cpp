@@ -8,6 +8,8 @@
 #include "engine/ui/animator.h"
 #include "game/gameplay/audio_script.h"
 #include "game/gameplay/coin_script.h"
+#include "game/gameplay/game_service_ids.h"
+#include "game/gameplay/game_service_script.h"
 #include "game/store/game_store.h"
 #include "game/gameplay/lands_script.h"
 #include "game/gameplay/player_script.h"
@@ -160,12 +162,22 @@ void GameControllerScript::GameOver() {
     }
     _isBeatHighScore = true;
     if (audio) audio->PlayCheer();
+    if (GameServiceScript* games = GameServiceScript::Instance()) games->UpdateLeaderboards(score);
   }
+  ReportGoals(score);
   if (CoinScript* wallet = Coin(); wallet && player) {
     wallet->SetValue(wallet->Value() + static_cast<float>(player->Coin()));
   }
   GameEnded.Invoke(score);
   StopCountPlayTimes();
+}
+
+// The service refuses zero steps, so a goalless game reports nothing.
+void GameControllerScript::ReportGoals(int32_t goals) {
+  GameServiceScript* games = GameServiceScript::Instance();
+  if (!games || goals <= 0) return;
+  games->Update_Goal_Achievement(goals);
+  games->Unlock_OnProgressGoal_Achievement(GameServiceIds::Current().achievement_goal_hattrick, goals);
 }
 
 void GameControllerScript::Restart() { LoadingController::OpenScene(GetRuntime().Scenes(), kMainScene); }

@@ -98,6 +98,8 @@ class GameControllerScript : public engine::Component {
   void Start() override;
 
  private:
+  // Goals of the game that just ended to the games service: steps, and the hat-trick at three.
+  void ReportGoals(int32_t goals);
   void PlaceLands();
   void SetLandsSpeed(float speed);
   engine::Task OnSetFlagBg();

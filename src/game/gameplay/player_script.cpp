@@ -13,6 +13,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/gameplay/audio_script.h"
 #include "game/gameplay/game_controller_script.h"
+#include "game/gameplay/game_service_script.h"
 #include "game/shared/race_trace.h"
 #include "game/shared/scene_data_check.h"
 #include "platform/net/multiplayer_service.h"
@@ -157,7 +158,10 @@ void PlayerScript::ScoreGoal(engine::GameObject& trigger) {
 
 void PlayerScript::OnCollisionEnter2D(const engine::Collision2D& collision) {
   if (!IsMine() || !IsPlaying() || _data.isGodMode) return;
-  if (collision.gameObject && collision.gameObject->CompareTag("Spike")) GameControllerScript::Instance()->GameOver();
+  if (collision.gameObject && collision.gameObject->CompareTag("Spike")) {
+    if (GameServiceScript* games = GameServiceScript::Instance()) games->Update_Out_Achievement(1);
+    GameControllerScript::Instance()->GameOver();
+  }
 }
 
 void PlayerScript::Debuff(debuffType type) {

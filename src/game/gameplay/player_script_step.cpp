@@ -7,6 +7,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "game/gameplay/audio_script.h"
+#include "game/gameplay/game_service_script.h"
 #include "game/gameplay/player_script.h"
 
 // The owned ball's fixed step: camera, hand ball, keys, ground.
@@ -58,7 +59,10 @@ void PlayerScript::CheckHandBall() {
     if (touch.phase != engine::TouchPhase::Began) continue;
     const engine::Vec3 origin = camera->ScreenToWorldPoint({touch.position.x, touch.position.y, 0});
     const auto hit = world->Raycast(origin.XY(), touch.position);
-    if (hit && hit->collider && hit->collider->Object().CompareTag("Player")) Debuff(debuffType::YellowCard);
+    if (hit && hit->collider && hit->collider->Object().CompareTag("Player")) {
+      Debuff(debuffType::YellowCard);
+      if (GameServiceScript* games = GameServiceScript::Instance()) games->Update_HandBall_Achievement(1);
+    }
   }
 }
 

@@ -78,6 +78,7 @@ void UIScript::Update() {
   WriteDisplayTexts();
   Move(_turn);
   ShowCardIcons();
+  UpdatePlayServiceUI();
   Update_ShopMenu();
 }
 
@@ -192,6 +193,9 @@ void UIScript::ReportMissingSceneData() const {
       "UIScript",
       {
           {"txtScore", _data.txtScore},
+          {"btnAchievement", _data.btnAchievement},
+          {"btnLeaderboard", _data.btnLeaderboard},
+          {"imgBtnPlayStore", _data.imgBtnPlayStore},
           {"txtCoin", _data.txtCoin},
           {"txtGameoverScore", _data.txtGameoverScore},
           {"txtHighScore", _data.txtHighScore},

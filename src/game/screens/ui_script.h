@@ -86,6 +86,11 @@ class UIScript : public engine::Component {
     engine::Ref<engine::GameObject> redCard;
     engine::Ref<engine::UiText> txtVersion;
     engine::Ref<engine::UiButton> btnDoubleCoin;
+    // The main menu's games-service buttons: the sign-in toggle's picture, tinted by the sign-in
+    // state, and the two buttons shown only while signed in.
+    engine::Ref<engine::GameObject> btnAchievement;
+    engine::Ref<engine::GameObject> btnLeaderboard;
+    engine::Ref<engine::UiImage> imgBtnPlayStore;
     // The picture of the shown ball skin (the shop's; the skin keeper puts the worn skin on it).
     engine::Ref<engine::UiImage> imgBall;
     // Tutorial: one picture and one text per page; at least one picture, at least as many texts.
@@ -151,6 +156,10 @@ class UIScript : public engine::Component {
   void Click_SingleplayerButton();
   void Click_BtnAbout();
   void ClickHome_About();
+  // The games-service buttons' own handlers; the buttons reach the games service beside them.
+  void Click_BtnPlayService();
+  void Click_BtnLeaderboard();
+  void Click_BtnAchievement();
   // Steering buttons: press calls TurnLeft/TurnRight, release StopTurn. A held button steers the ball
   // once per frame.
   void TurnLeft();
@@ -268,6 +277,7 @@ class UIScript : public engine::Component {
   void WriteDisplayTexts() const;
   void Move(Turn turn) const;
   void ShowCardIcons() const;
+  void UpdatePlayServiceUI() const;
   void QuitOnEscape() const;
 
   void Start_Tutorial();

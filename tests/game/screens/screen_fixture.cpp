@@ -79,6 +79,10 @@ UIScript::SceneData ScreenFixture::ScreenData(int32_t pages, int32_t countValue,
   data.txtVersion = &Text("TxtVersion");
   doubleCoin = &Node("BtnDoubleCoin").AddComponent<engine::UiButton>();
   data.btnDoubleCoin = doubleCoin;
+  data.btnAchievement = &Icon("BtnAchievement");
+  data.btnLeaderboard = &Icon("BtnLeaderboard");
+  playServiceImage = &Node("ImgBtnPlayStore").AddComponent<engine::UiImage>();
+  data.imgBtnPlayStore = playServiceImage;
   data.tutorialPanel = &Panel("TutorialPanel");
   tutorialPicture = &Node("TutorialImage").AddComponent<engine::UiImage>();
   data.tutoriaImage = tutorialPicture;

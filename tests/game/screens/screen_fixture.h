@@ -80,6 +80,7 @@ class ScreenFixture : public ::testing::Test {
   NetworkScript* networkManager = nullptr;
   engine::GameObject* row = nullptr;
   engine::UiButton* doubleCoin = nullptr;
+  engine::UiImage* playServiceImage = nullptr;
   engine::UiImage* tutorialPicture = nullptr;
   std::vector<std::shared_ptr<engine::Sprite>> pictures;
   std::vector<engine::GameObject*> yellowCards;

@@ -9,6 +9,7 @@
 #include "game/gameplay/audio_script.h"
 #include "game/gameplay/coin_script.h"
 #include "game/gameplay/game_controller_script.h"
+#include "game/gameplay/game_service_script.h"
 #include "game/gameplay/player_script.h"
 #include "game/online/network_script.h"
 #include "game/progress/daily_challenge_script.h"
@@ -126,13 +127,41 @@ void WireButtons(const MainUi::Buttons& buttons, const engine::Ref<UIScript>& sc
   OnClick(buttons.shopBuy, screens, &UIScript::Click_BuyWithCoin);
   OnClick(buttons.shopBack, screens, &UIScript::Click_Close_ShopMenu);
   OnClick(buttons.resume, screens, &UIScript::Click_Resume);
+  OnClick(buttons.playService, screens, &UIScript::Click_BtnPlayService);
+  OnClick(buttons.leaderboard, screens, &UIScript::Click_BtnLeaderboard);
+  OnClick(buttons.achievement, screens, &UIScript::Click_BtnAchievement);
+  // The games service's own actions, beside the screen controller's handlers.
+  const auto games = [](void (GameServiceScript::*action)()) {
+    return [action] {
+      if (GameServiceScript* service = GameServiceScript::Instance()) (service->*action)();
+    };
+  };
+  buttons.playService->OnClick().Add(games(&GameServiceScript::SignIn));
+  buttons.leaderboard->OnClick().Add(games(&GameServiceScript::ShowLeaderboards));
+  buttons.achievement->OnClick().Add(games(&GameServiceScript::ShowAchievements));
 }
 
 // The keepers of the player's progress beside the game: ball skins, daily challenges with the
-// network clock they wait for, and sharing (the game-over menu's share button calls it directly).
+// network clock they wait for, the games service, and sharing (the game-over menu's share button calls it directly).
 engine::Ref<PlayerAvatarScript> BuildProgress(engine::Scene& scene, const GameData& data, const MainUi& ui) {
   engine::GameObject& keepers = scene.CreateObject("ProgressKeepers");
   keepers.AddComponent<TimeScript>();
+  keepers.AddComponent<GameServiceScript>();
+  engine::Ref<GamesScreens> gameScreens = &keepers.AddComponent<GamesScreens>(ui.games);
+  for (engine::UiButton* close : {ui.buttons.achievementsClose, ui.buttons.leaderboardClose}) {
+    close->OnClick().Add([gameScreens] {
+      if (GamesScreens* target = gameScreens.Get()) target->CloseAll();
+    });
+  }
+  engine::Ref<SignInDialog> signIn = &keepers.AddComponent<SignInDialog>(ui.signIn);
+  const auto dialog = [signIn](void (SignInDialog::*action)()) {
+    return [signIn, action] {
+      if (SignInDialog* target = signIn.Get()) (target->*action)();
+    };
+  };
+  ui.buttons.signInAccept->OnClick().Add(dialog(&SignInDialog::Click_SignIn));
+  ui.buttons.signInNewName->OnClick().Add(dialog(&SignInDialog::Click_NewName));
+  ui.buttons.signInCancel->OnClick().Add(dialog(&SignInDialog::Click_Cancel));
   keepers.AddComponent<DailyChallengeScript>(DailyChallengeScript::SceneData{data.dailyChallenges});
   engine::Ref<PluginWrapper> share = &keepers.AddComponent<PluginWrapper>();
   ui.buttons.share->OnClick().Add([share] {

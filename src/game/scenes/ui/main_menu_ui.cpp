@@ -29,6 +29,7 @@ void BuildTitle(UiKit& kit, engine::GameObject& menu, const GameArt& art, MainUi
                                  theme.texts.play, theme.colors.primary);
   BuildShopButton(kit, title, ui);
   BuildDailyButton(kit, title, ui);
+  BuildGamesButtons(kit, title, ui);
   ui.buttons.about = &kit.Button(MainButtonNames::kAbout, title, {{0.5f, 0}, {0, 330}, theme.layout.smallButton},
                                  theme.texts.about, theme.colors.secondary);
 }

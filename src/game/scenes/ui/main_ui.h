@@ -2,6 +2,8 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/runtime.h"
+#include "game/scenes/ui/games_screens.h"
+#include "game/scenes/ui/sign_in_dialog.h"
 #include "game/screens/ui_script.h"
 
 namespace engine {
@@ -25,6 +27,8 @@ class UiKit;
 // the first frame already looks right.
 struct MainUi {
   UIScript::SceneData screens;  // every reference the screen controller takes
+  GamesScreens::SceneData games;  // the achievements and leaderboard screens
+  SignInDialog::SceneData signIn;
   struct Buttons {
     engine::UiButton* start = nullptr;
     engine::UiButton* about = nullptr;
@@ -50,6 +54,14 @@ struct MainUi {
     engine::UiButton* daily = nullptr;
     engine::UiButton* dailyClose = nullptr;
     engine::UiButton* resume = nullptr;
+    engine::UiButton* playService = nullptr;
+    engine::UiButton* leaderboard = nullptr;
+    engine::UiButton* achievement = nullptr;
+    engine::UiButton* achievementsClose = nullptr;
+    engine::UiButton* leaderboardClose = nullptr;
+    engine::UiButton* signInAccept = nullptr;
+    engine::UiButton* signInNewName = nullptr;
+    engine::UiButton* signInCancel = nullptr;
   } buttons;
   engine::Ref<engine::GameObject> goalEffectParent;
   engine::ObjectTemplate goalEffect;
@@ -82,6 +94,14 @@ struct MainButtonNames {
   static constexpr const char* kShopBuy = "ShopBuyButton";
   static constexpr const char* kShopBack = "ShopBackButton";
   static constexpr const char* kResume = "ResumeButton";  // the whole pause overlay
+  static constexpr const char* kPlayService = "PlayServiceButton";
+  static constexpr const char* kLeaderboard = "LeaderboardButton";
+  static constexpr const char* kAchievement = "AchievementButton";
+  static constexpr const char* kAchievementsClose = "AchievementsCloseButton";
+  static constexpr const char* kLeaderboardClose = "LeaderboardCloseButton";
+  static constexpr const char* kSignInAccept = "SignInAcceptButton";
+  static constexpr const char* kSignInNewName = "SignInNewNameButton";
+  static constexpr const char* kSignInCancel = "SignInCancelButton";
 };
 
 // The shop's buttons find the screen controller of their scene when pressed, so BuildMainUi wires them
@@ -98,6 +118,10 @@ void BuildShopUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, Mai
 void BuildShopButton(UiKit& kit, engine::GameObject& title, MainUi& ui);
 void BuildTutorialUi(UiKit& kit, engine::GameObject& canvas, const GameData& data, const GameArt& art, MainUi& ui);
 void BuildPauseUi(UiKit& kit, engine::GameObject& canvas, MainUi& ui);
+// The title panel's games-service buttons: sign-in toggle, leaderboard, achievements.
+void BuildGamesButtons(UiKit& kit, engine::GameObject& title, MainUi& ui);
+// The achievements and leaderboard screens and the sign-in dialog.
+void BuildGamesUi(UiKit& kit, engine::GameObject& canvas, MainUi& ui);
 // The online panel with its status, the create/join choice, the room list and the waiting panel.
 void BuildLobbyUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, MainUi& ui);
 
