@@ -19,6 +19,8 @@
 #include "server/data_folder.h"
 #include "server/http/http_front.h"
 #include "server/http/open_file_limit.h"
+#include "server/push/push_service.h"
+#include "server/push/push_store.h"
 #include "server/relay/relay.h"
 #include "server/stop_signals.h"
 #include "server/storage/account_store.h"
@@ -44,13 +46,16 @@ struct AccountSettings {
   server::AccountServiceOptions service;
 };
 
+std::filesystem::path DataFolderOf(const AccountSettings& settings) {
+  return settings.dataFolder.empty() ? server::DefaultDataFolder() : settings.dataFolder;
+}
+
 std::unique_ptr<server::AccountStore> OpenStore(const AccountSettings& settings) {
   if (!settings.databaseUrl.empty()) {
     engine::Log::Info("accounts on PostgreSQL at " + server::RedactPassword(settings.databaseUrl));
     return server::OpenAccountStore({}, settings.databaseUrl);
   }
-  const std::filesystem::path folder =
-      settings.dataFolder.empty() ? server::DefaultDataFolder() : settings.dataFolder;
+  const std::filesystem::path folder = DataFolderOf(settings);
   engine::Log::Info("accounts on SQLite in " + folder.string());
   return server::OpenAccountStore(folder, "");
 }
@@ -72,6 +77,10 @@ int Serve(const server::HttpFrontOptions& options, const AccountSettings& accoun
   const std::unique_ptr<server::AccountStore> store = OpenStore(accountSettings);
   server::AccountService accounts(*store, accountSettings.service);
   accounts.AddRoutes(front);
+  std::filesystem::create_directories(DataFolderOf(accountSettings));
+  server::PushStore pushStore(DataFolderOf(accountSettings) / "push.sqlite");
+  server::PushService push(pushStore, front.Clock(), {});
+  push.AddRoutes(front);
   front.OnRefusal([&accounts](const std::string& peer, int status) { accounts.CountFrontRefusal(peer, status); });
   front.Bind();
   relay.Start();
