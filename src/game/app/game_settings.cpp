@@ -8,6 +8,7 @@
 #include "game/progress/time_script.h"
 #include "game/scenes/game_data_setting.h"
 #include "game/services/plugin_wrapper.h"
+#include "game/services/reminder_script.h"
 #include "platform/net/relay_link_settings.h"
 
 namespace game {
@@ -19,6 +20,7 @@ void DefineGameSettings(engine::Settings& settings) {
   DefineAccountSettings(settings);
   platform::DefineRelayLinkSettings(settings);
   PluginWrapper::DefineSettings(settings);
+  ReminderScript::DefineSettings(settings);
   DefineWindowSetting(settings);
 }
 
@@ -27,6 +29,7 @@ void ApplyGameSettings(const engine::Settings& settings) {
   ApplyTimeSettings(settings);
   NetworkScript::ConfigureAccounts(AccountSettingsFrom(settings));
   PluginWrapper::ApplySettings(settings);
+  ReminderScript::ApplySettings(settings);
 }
 
 }  // namespace game

@@ -25,6 +25,7 @@
 #include "game/scenes/ui/main_ui.h"
 #include "game/screens/player_avatar_script.h"
 #include "game/services/plugin_wrapper.h"
+#include "game/services/reminder_script.h"
 #include "platform/net/multiplayer_service.h"
 #include "platform/net/network_view.h"
 
@@ -129,12 +130,13 @@ void WireButtons(const MainUi::Buttons& buttons, const engine::Ref<UIScript>& sc
 }
 
 // The keepers of the player's progress beside the game: ball skins, daily challenges with the
-// network clock they wait for, and sharing (the game-over menu's share button calls it directly).
+// network clock they wait for, the reminder a player leaving the game gets, and sharing (the game-over menu's share button calls it directly).
 engine::Ref<PlayerAvatarScript> BuildProgress(engine::Scene& scene, const GameData& data, const MainUi& ui) {
   engine::GameObject& keepers = scene.CreateObject("ProgressKeepers");
   keepers.AddComponent<TimeScript>();
   keepers.AddComponent<DailyChallengeScript>(DailyChallengeScript::SceneData{data.dailyChallenges});
   engine::Ref<PluginWrapper> share = &keepers.AddComponent<PluginWrapper>();
+  keepers.AddComponent<ReminderScript>();
   ui.buttons.share->OnClick().Add([share] {
     if (PluginWrapper* target = share.Get()) target->ClickForShare_Button(true);
   });

@@ -1,0 +1,127 @@
+#include "platform/push/push_client.h"
+
+#include <exception>
+
+#include "engine/core/log.h"
+#include "platform/http/http_request.h"
+#include "platform/http/http_url.h"
+
+namespace platform {
+
+namespace {
+
+nlohmann::json AnswerBody(const std::optional<HttpResponse>& answer) {
+  if (!answer) return {{"error", "no answer from the push service"}};
+  nlohmann::json body = nlohmann::json::parse(answer->body, nullptr, false);
+  if (body.is_discarded()) return {{"error", "HTTP " + std::to_string(answer->status)}};
+  return body;
+}
+
+}  // namespace
+
+PushClient::PushClient(engine::Runtime& runtime, PushClientOptions options)
+    : _runtime(runtime), _options(std::move(options)) {
+  _options.serverUrl = HttpUrl::ServerRoot(std::move(_options.serverUrl));
+  _runtime.SetService<PushClient>(this);
+}
+
+PushClient::~PushClient() {
+  if (_runtime.Service<PushClient>() == this) _runtime.SetService<PushClient>(nullptr);
+}
+
+PushClient& PushClient::StartInit(std::string appId) {
+  _appId = std::move(appId);
+  return *this;
+}
+
+PushClient& PushClient::HandleNotificationOpened(OpenedHandler handler) {
+  _opened = std::move(handler);
+  return *this;
+}
+
+void PushClient::EndInit() {
+  if (_options.device) {
+    _ids = *_options.device;
+    _idsKnown = true;
+    return;
+  }
+  Send("/v1/push/devices", nlohmann::json({{"app_id", _appId}}).dump(),
+       [this](const std::optional<HttpResponse>& answer) { Registered(answer); });
+}
+
+void PushClient::IdsAvailable(IdsCallback callback) {
+  if (_idsKnown) {
+    callback(_ids);
+  } else {
+    _waitingForIds.push_back(std::move(callback));
+  }
+}
+
+void PushClient::PostNotification(const Map& map, ResponseCallback onSuccess, ResponseCallback onFailure) {
+  Send("/v1/push/notifications", map.dump(),
+       [onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](const std::optional<HttpResponse>& answer) {
+         const nlohmann::json body = AnswerBody(answer);
+         if (answer && answer->IsSuccess()) {
+           if (onSuccess) onSuccess(body);
+         } else if (onFailure) {
+           onFailure(body);
+         }
+       });
+}
+
+void PushClient::Update(std::chrono::steady_clock::time_point now) {
+  for (auto flight = _inFlight.begin(); flight != _inFlight.end();) {
+    if (!flight->answer.IsDone()) {
+      ++flight;
+      continue;
+    }
+    std::optional<HttpResponse> answer;
+    try {
+      answer = flight->answer.await_resume();
+    } catch (const std::exception&) {
+      // No answer: the callback hears of it as such.
+    }
+    const auto done = std::move(flight->done);
+    flight = _inFlight.erase(flight);
+    done(answer);
+  }
+  if (!_idsKnown || !_ids.userId || !_ids.pushToken || _polling) return;
+  if (!_nextPoll) _nextPoll = now + _options.pollInterval;
+  if (now < *_nextPoll) return;
+  _nextPoll = now + _options.pollInterval;
+  _polling = true;
+  Send("/v1/push/deliveries", nlohmann::json({{"player_id", *_ids.userId}, {"push_token", *_ids.pushToken}}).dump(),
+       [this](const std::optional<HttpResponse>& answer) { Delivered(answer); });
+}
+
+void PushClient::Send(const char* path, std::string body,
+                      std::function<void(const std::optional<HttpResponse>&)> done) {
+  _inFlight.push_back({_http.SendAsync(HttpRequest::PostJson(_options.serverUrl + path, std::move(body)),
+                                       _options.timeout),
+                       std::move(done)});
+}
+
+void PushClient::Registered(const std::optional<HttpResponse>& answer) {
+  const nlohmann::json body = AnswerBody(answer);
+  if (answer && answer->IsSuccess() && body.value("player_id", "") != "" && body.value("push_token", "") != "") {
+    _ids = {body["player_id"].get<std::string>(), body["push_token"].get<std::string>()};
+  } else {
+    engine::Log::Warning("push: this device is not registered for notifications (" + body.value("error", "") + ")");
+  }
+  _idsKnown = true;
+  for (const IdsCallback& callback : std::exchange(_waitingForIds, {})) callback(_ids);
+}
+
+void PushClient::Delivered(const std::optional<HttpResponse>& answer) {
+  _polling = false;
+  if (!answer || !answer->IsSuccess()) return;  // polled again at the next interval
+  const nlohmann::json body = AnswerBody(answer);
+  const auto notifications = body.find("notifications");
+  if (notifications == body.end() || !notifications->is_array()) return;
+  for (const nlohmann::json& notification : *notifications) {
+    if (!notification.is_object() || !notification.contains("text") || !notification["text"].is_string()) continue;
+    if (_inFocus == InFocusDisplay::Notification) _notifier.Show(notification["text"].get<std::string>());
+  }
+}
+
+}  // namespace platform
