@@ -31,7 +31,8 @@ std::string TextOf(const nlohmann::json& value, const char* what, size_t maxByte
 NotificationRequest NotificationRequest::Parse(std::string_view body) {
   const nlohmann::json map = nlohmann::json::parse(body, nullptr, false);
   if (map.is_discarded() || !map.is_object()) throw BadRequest("the notification is not a JSON object");
-  if (map.size() != 3) throw BadRequest("the notification must have exactly \"contents\", \"include_player_ids\" and \"send_after\"");
+  if (map.size() != 3)
+    throw BadRequest("the notification must have exactly \"contents\", \"include_player_ids\" and \"send_after\"");
   const nlohmann::json& contents = Member(map, "contents");
   if (!contents.is_object() || contents.size() != 1 || !contents.contains("en")) {
     throw BadRequest("\"contents\" must be an object with the one key \"en\"");
@@ -42,8 +43,7 @@ NotificationRequest NotificationRequest::Parse(std::string_view body) {
   NotificationRequest request;
   request.text = TextOf(contents.at("en"), "\"contents\".\"en\"", kMaxTextBytes);
   request.playerId = TextOf(players.at(0), "the player id", kMaxPlayerIdBytes);
-  const std::optional<int64_t> sendAt =
-      wire::ParseUniversalFull(TextOf(sendAfter, "\"send_after\"", kMaxTextBytes));
+  const std::optional<int64_t> sendAt = wire::ParseUniversalFull(TextOf(sendAfter, "\"send_after\"", kMaxTextBytes));
   if (!sendAt) throw BadRequest("\"send_after\" is not a universal full date and time");
   request.sendAtUnixSeconds = *sendAt;
   return request;

@@ -32,7 +32,8 @@ PushStore::PushStore(const std::filesystem::path& file)
       _due(_connection,
            "SELECT id, text FROM push_notifications WHERE player_id = ?1 AND delivered = 0"
            " AND send_at <= CAST(CAST(?2 AS TEXT) AS INTEGER) ORDER BY send_at, id"),
-      _markDelivered(_connection, "UPDATE push_notifications SET delivered = 1 WHERE id = CAST(CAST(?1 AS TEXT) AS INTEGER)") {}
+      _markDelivered(_connection,
+                     "UPDATE push_notifications SET delivered = 1 WHERE id = CAST(CAST(?1 AS TEXT) AS INTEGER)") {}
 
 void PushStore::AddDevice(const std::string& playerId, const std::string& pushToken) {
   const std::lock_guard lock(_mutex);

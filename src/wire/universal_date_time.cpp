@@ -88,7 +88,7 @@ std::optional<int64_t> ParseIn(std::string_view text, const CultureNames& names)
 
 DateCulture CultureOfLocale(std::string_view locale) {
   const bool indonesian = locale.starts_with("id") && (locale.size() == 2 || locale[2] == '_' || locale[2] == '-' ||
-                                                        locale[2] == '.' || locale[2] == '@');
+                                                       locale[2] == '.' || locale[2] == '@');
   return indonesian ? DateCulture::Indonesian : DateCulture::English;
 }
 

@@ -91,9 +91,7 @@ const LocaleCase kLocales[] = {
 
 class CultureOfLocaleTable : public ::testing::TestWithParam<LocaleCase> {};
 
-TEST_P(CultureOfLocaleTable, ChoosesTheCulture) {
-  EXPECT_EQ(CultureOfLocale(GetParam().locale), GetParam().culture);
-}
+TEST_P(CultureOfLocaleTable, ChoosesTheCulture) { EXPECT_EQ(CultureOfLocale(GetParam().locale), GetParam().culture); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CultureOfLocaleTable, ::testing::ValuesIn(kLocales), test_support::CaseName());
 

@@ -33,8 +33,8 @@ void ReminderScript::DefineSettings(engine::Settings& settings) {
 void ReminderScript::ApplySettings(const engine::Settings& settings) {
   const std::string& appId = settings.GetString(kAppIdSetting);
   if (appId.empty() || appId.size() > kMaxAppIdBytes) {
-    throw std::invalid_argument(
-        fmt::format("setting {}: the app id must be 1 to {} bytes, not {}", kAppIdSetting, kMaxAppIdBytes, appId.size()));
+    throw std::invalid_argument(fmt::format("setting {}: the app id must be 1 to {} bytes, not {}", kAppIdSetting,
+                                            kMaxAppIdBytes, appId.size()));
   }
   _configuredAppId = appId;
 }
@@ -69,11 +69,11 @@ void ReminderScript::OnApplicationPause(bool pause) {
   if (!pause || !client) return;
   client->IdsAvailable([client](const platform::PushIds& ids) {
     if (!ids.pushToken || !ids.userId) return;  // this device cannot receive notifications
-    const platform::PushClient::Map map =
-        ReminderMap(*ids.userId, std::chrono::system_clock::now(),
-                    wire::CultureOfLocale(platform::SystemLanguageLocale()),
-                    wire::CultureOfLocale(platform::DateCultureLocale()));
-    client->PostNotification(map, [](const nlohmann::json&) {}, [](const nlohmann::json&) {});
+    const platform::PushClient::Map map = ReminderMap(*ids.userId, std::chrono::system_clock::now(),
+                                                      wire::CultureOfLocale(platform::SystemLanguageLocale()),
+                                                      wire::CultureOfLocale(platform::DateCultureLocale()));
+    client->PostNotification(
+        map, [](const nlohmann::json&) {}, [](const nlohmann::json&) {});
   });
 }
 

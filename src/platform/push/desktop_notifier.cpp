@@ -6,6 +6,8 @@
 
 namespace platform {
 
-void DesktopNotifier::Show(std::string_view text) const { engine::Log::Info(std::string(kLogPrefix) + std::string(text)); }
+void DesktopNotifier::Show(std::string_view text) const {
+  engine::Log::Info(std::string(kLogPrefix) + std::string(text));
+}
 
 }  // namespace platform

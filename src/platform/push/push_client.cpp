@@ -1,6 +1,8 @@
 #include "platform/push/push_client.h"
 
 #include <exception>
+#include <fstream>
+#include <sstream>
 
 #include "engine/core/log.h"
 #include "platform/http/http_request.h"
@@ -15,6 +17,31 @@ nlohmann::json AnswerBody(const std::optional<HttpResponse>& answer) {
   nlohmann::json body = nlohmann::json::parse(answer->body, nullptr, false);
   if (body.is_discarded()) return {{"error", "HTTP " + std::to_string(answer->status)}};
   return body;
+}
+
+// The ids kept from an earlier run, when the file holds a whole pair.
+std::optional<PushIds> ReadDevice(const std::filesystem::path& file) {
+  if (file.empty()) return std::nullopt;
+  std::ifstream in(file);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  const nlohmann::json ids = nlohmann::json::parse(text.str(), nullptr, false);
+  if (!ids.is_object() || !ids.contains("player_id") || !ids["player_id"].is_string() || !ids.contains("push_token") ||
+      !ids["push_token"].is_string()) {
+    engine::Log::Warning("push: " + file.string() + " holds no device ids; registering a new device");
+    return std::nullopt;
+  }
+  return PushIds{ids["player_id"].get<std::string>(), ids["push_token"].get<std::string>()};
+}
+
+void WriteDevice(const std::filesystem::path& file, const PushIds& ids) {
+  if (file.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  std::ofstream out(file, std::ios::trunc);
+  out << nlohmann::json({{"player_id", *ids.userId}, {"push_token", *ids.pushToken}}).dump();
+  if (!out) engine::Log::Warning("push: cannot keep the device ids in " + file.string());
 }
 
 }  // namespace
@@ -40,6 +67,7 @@ PushClient& PushClient::HandleNotificationOpened(OpenedHandler handler) {
 }
 
 void PushClient::EndInit() {
+  if (!_options.device) _options.device = ReadDevice(_options.deviceFile);
   if (_options.device) {
     _ids = *_options.device;
     _idsKnown = true;
@@ -96,15 +124,16 @@ void PushClient::Update(std::chrono::steady_clock::time_point now) {
 
 void PushClient::Send(const char* path, std::string body,
                       std::function<void(const std::optional<HttpResponse>&)> done) {
-  _inFlight.push_back({_http.SendAsync(HttpRequest::PostJson(_options.serverUrl + path, std::move(body)),
-                                       _options.timeout),
-                       std::move(done)});
+  _inFlight.push_back(
+      {_http.SendAsync(HttpRequest::PostJson(_options.serverUrl + path, std::move(body)), _options.timeout),
+       std::move(done)});
 }
 
 void PushClient::Registered(const std::optional<HttpResponse>& answer) {
   const nlohmann::json body = AnswerBody(answer);
   if (answer && answer->IsSuccess() && body.value("player_id", "") != "" && body.value("push_token", "") != "") {
     _ids = {body["player_id"].get<std::string>(), body["push_token"].get<std::string>()};
+    WriteDevice(_options.deviceFile, _ids);
   } else {
     engine::Log::Warning("push: this device is not registered for notifications (" + body.value("error", "") + ")");
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <list>
 #include <nlohmann/json.hpp>
@@ -28,8 +29,11 @@ struct PushClientOptions {
   std::string serverUrl{};  // plain HTTP root of plunkfield-server
   std::chrono::milliseconds timeout{5000};
   std::chrono::milliseconds pollInterval{2000};
-  // A device known from before; without it the client registers one when the initialisation ends.
+  // A device known from before; without it the client reads `deviceFile`, or registers a device
+  // when the initialisation ends and keeps its ids there, so that a later run gets the reminders
+  // an earlier one scheduled.
   std::optional<PushIds> device{};
+  std::filesystem::path deviceFile{};
 };
 
 // The push service of plunkfield-server from the device's side: initialise with the app id and the

@@ -78,8 +78,8 @@ class ReminderScriptTest : public RuntimeFixture {
   // The game with the reminder on its scene, on a device the service knows as given.
   void StartGame(std::optional<std::string> token, std::chrono::milliseconds pollInterval = 1h) {
     client.emplace(runtime, platform::PushClientOptions{.serverUrl = server.Url("/"),
-                                                         .pollInterval = pollInterval,
-                                                         .device = platform::PushIds{playerId, std::move(token)}});
+                                                        .pollInterval = pollInterval,
+                                                        .device = platform::PushIds{playerId, std::move(token)}});
     script = &scene.CreateObject("ProgressKeepers").AddComponent<ReminderScript>();
     RunFrames(1);
   }
@@ -106,8 +106,7 @@ class ReminderScriptTest : public RuntimeFixture {
   }
 
   test_support::TempFolder folder{"reminder"};
-  test_support::ServerProcess server{{"--test-clock", "--data-dir", (folder / "data").string()},
-                                     folder / "server.log"};
+  test_support::ServerProcess server{{"--test-clock", "--data-dir", (folder / "data").string()}, folder / "server.log"};
   platform::HttpClient http;
   engine::AppFacts facts{folder / "game", [](std::string_view) { return std::nullopt; }};
   std::string playerId;
@@ -189,6 +188,28 @@ TEST_F(ReminderScriptTest, AReminderDueWhileTheGameRunsShowsAsANotification) {
     std::this_thread::sleep_for(5ms);
   }
   EXPECT_TRUE(shown());
+}
+
+TEST_F(ReminderScriptTest, ALaterRunOfTheGameGetsTheReminderAnEarlierOneScheduled) {
+  const platform::PushClientOptions options{.serverUrl = server.Url("/"),
+                                            .deviceFile = folder / "game" / "device.json"};
+  std::string firstRunPlayer;
+  {
+    platform::PushClient firstRun(runtime, options);
+    firstRun.StartInit("reminder-test").EndInit();
+    const auto limit = std::chrono::steady_clock::now() + kAnswerWait;
+    while (!firstRun.Idle() && std::chrono::steady_clock::now() < limit) {
+      firstRun.Update(std::chrono::steady_clock::now());
+      std::this_thread::sleep_for(5ms);
+    }
+    firstRun.IdsAvailable([&](const platform::PushIds& ids) { firstRunPlayer = ids.userId.value_or(""); });
+  }
+  ASSERT_FALSE(firstRunPlayer.empty());
+  platform::PushClient secondRun(runtime, options);
+  secondRun.StartInit("reminder-test").EndInit();
+  std::string secondRunPlayer;
+  secondRun.IdsAvailable([&](const platform::PushIds& ids) { secondRunPlayer = ids.userId.value_or(""); });
+  EXPECT_EQ(secondRunPlayer, firstRunPlayer);
 }
 
 struct MapCase {

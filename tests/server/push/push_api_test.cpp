@@ -82,8 +82,9 @@ class PushApiTest : public ::testing::Test {
 
 TEST_F(PushApiTest, ANotificationArrivesOnceAtItsTimeAndNotBefore) {
   const Device device = Register();
-  ASSERT_EQ(PostTo(*_server, "/v1/push/notifications", Map(device.playerId, "come back", kChristmas + 30).dump()).status,
-            200);
+  ASSERT_EQ(
+      PostTo(*_server, "/v1/push/notifications", Map(device.playerId, "come back", kChristmas + 30).dump()).status,
+      200);
   _server->SetClockUnixSeconds(kChristmas + 29);
   EXPECT_TRUE(DeliveredTexts(device).empty());
   _server->SetClockUnixSeconds(kChristmas + 31);
@@ -125,8 +126,7 @@ TEST_F(PushApiTest, ADevicesPostsAreLimitedAndAnotherDeviceIsNot) {
   const Device calm = Register();
   int refused = 0;
   for (int post = 0; post < 20; ++post) {
-    const Answer answer =
-        PostTo(*_server, "/v1/push/notifications", Map(busy.playerId, "again", kChristmas).dump());
+    const Answer answer = PostTo(*_server, "/v1/push/notifications", Map(busy.playerId, "again", kChristmas).dump());
     if (answer.status == 429) ++refused;
   }
   EXPECT_GT(refused, 0);
@@ -136,8 +136,8 @@ TEST_F(PushApiTest, ADevicesPostsAreLimitedAndAnotherDeviceIsNot) {
 
 TEST_F(PushApiTest, AnOversizedBodyIsRefused) {
   const Device device = Register();
-  const Answer answer = PostTo(*_server, "/v1/push/notifications",
-                               Map(device.playerId, std::string(64 * 1024, 'x'), kChristmas).dump());
+  const Answer answer =
+      PostTo(*_server, "/v1/push/notifications", Map(device.playerId, std::string(64 * 1024, 'x'), kChristmas).dump());
   EXPECT_EQ(answer.status, 413);
   EXPECT_TRUE(DeliveredTexts(device).empty());
 }
@@ -153,7 +153,10 @@ const RefusedMapCase kRefusedMaps[] = {
     {"no player ids", [](json& map) { map.erase("include_player_ids"); }},
     {"no send after", [](json& map) { map.erase("send_after"); }},
     {"a fourth key", [](json& map) { map["priority"] = 10; }},
-    {"contents without en", [](json& map) { map["contents"] = {{"id", "halo"}}; }},
+    {"contents without en",
+     [](json& map) {
+       map["contents"] = {{"id", "halo"}};
+     }},
     {"contents with a second language", [](json& map) { map["contents"]["id"] = "halo"; }},
     {"empty text", [](json& map) { map["contents"]["en"] = ""; }},
     {"text not a string", [](json& map) { map["contents"]["en"] = 7; }},
