@@ -19,6 +19,13 @@ nlohmann::json AnswerBody(const std::optional<HttpResponse>& answer) {
   return body;
 }
 
+// The text under `key` of an answer's object; "" for anything else.
+std::string TextOf(const nlohmann::json& body, const char* key) {
+  if (!body.is_object()) return "";
+  const auto found = body.find(key);
+  return found != body.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
 // The ids kept from an earlier run, when the file holds a whole pair.
 std::optional<PushIds> ReadDevice(const std::filesystem::path& file) {
   if (file.empty()) return std::nullopt;
@@ -73,6 +80,8 @@ void PushClient::EndInit() {
     _idsKnown = true;
     return;
   }
+  if (_registering) return;  // a scene loaded again while the first registration runs
+  _registering = true;
   Send("/v1/push/devices", nlohmann::json({{"app_id", _appId}}).dump(),
        [this](const std::optional<HttpResponse>& answer) { Registered(answer); });
 }
@@ -130,12 +139,17 @@ void PushClient::Send(const char* path, std::string body,
 }
 
 void PushClient::Registered(const std::optional<HttpResponse>& answer) {
+  _registering = false;
   const nlohmann::json body = AnswerBody(answer);
-  if (answer && answer->IsSuccess() && body.value("player_id", "") != "" && body.value("push_token", "") != "") {
-    _ids = {body["player_id"].get<std::string>(), body["push_token"].get<std::string>()};
+  const std::string playerId = TextOf(body, "player_id");
+  const std::string pushToken = TextOf(body, "push_token");
+  if (answer && answer->IsSuccess() && !playerId.empty() && !pushToken.empty()) {
+    _ids = {playerId, pushToken};
     WriteDevice(_options.deviceFile, _ids);
   } else {
-    engine::Log::Warning("push: this device is not registered for notifications (" + body.value("error", "") + ")");
+    const std::string why = TextOf(body, "error");
+    engine::Log::Warning("push: this device is not registered for notifications (" +
+                         (why.empty() ? "HTTP " + std::to_string(answer ? answer->status : 0) : why) + ")");
   }
   _idsKnown = true;
   for (const IdsCallback& callback : std::exchange(_waitingForIds, {})) callback(_ids);
@@ -148,8 +162,8 @@ void PushClient::Delivered(const std::optional<HttpResponse>& answer) {
   const auto notifications = body.find("notifications");
   if (notifications == body.end() || !notifications->is_array()) return;
   for (const nlohmann::json& notification : *notifications) {
-    if (!notification.is_object() || !notification.contains("text") || !notification["text"].is_string()) continue;
-    if (_inFocus == InFocusDisplay::Notification) _notifier.Show(notification["text"].get<std::string>());
+    const std::string text = TextOf(notification, "text");
+    if (!text.empty() && _inFocus == InFocusDisplay::Notification) _notifier.Show(text);
   }
 }
 

@@ -89,6 +89,7 @@ class PushClient {
   InFocusDisplay _inFocus = InFocusDisplay::None;
   PushIds _ids;
   bool _idsKnown = false;
+  bool _registering = false;
   std::vector<IdsCallback> _waitingForIds;
   std::optional<std::chrono::steady_clock::time_point> _nextPoll;
   bool _polling = false;
