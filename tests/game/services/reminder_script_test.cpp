@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <map>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "engine/app/app_facts.h"
+#include "engine/app/settings.h"
 #include "engine/core/log.h"
 #include "engine/core/runtime_fixture.h"
 #include "platform/http/http_client.h"
@@ -237,5 +240,50 @@ TEST_P(ReminderMapTest, HasTheThreeKeysInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReminderMapTest, ::testing::ValuesIn(kMaps), test_support::CaseName());
+
+}  // namespace
+
+namespace {
+
+struct AppIdCase {
+  const char* name;
+  std::string appId;
+  bool accepted;
+};
+
+const AppIdCase kAppIds[] = {
+    {"default", ReminderScript::kDefaultAppId, true},
+    {"64 bytes", std::string(64, 'a'), true},
+    {"empty", "", false},
+    {"65 bytes", std::string(65, 'a'), false},
+};
+
+class ReminderAppIdTest : public ::testing::TestWithParam<AppIdCase> {
+ protected:
+  ~ReminderAppIdTest() override { ReminderScript::ApplySettings(Defined({})); }  // class-wide: put back
+
+  static engine::Settings Defined(const std::map<std::string, std::string>& environment) {
+    engine::Settings settings;
+    ReminderScript::DefineSettings(settings);
+    settings.LoadEnvironment(environment);
+    return settings;
+  }
+};
+
+TEST_P(ReminderAppIdTest, IsTakenOrRefusedNamingTheKey) {
+  const engine::Settings settings = Defined({{"PLUNKFIELD_PUSH_APP_ID", GetParam().appId}});
+  if (GetParam().accepted) {
+    EXPECT_NO_THROW(ReminderScript::ApplySettings(settings));
+  } else {
+    try {
+      ReminderScript::ApplySettings(settings);
+      FAIL() << "taken";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find(ReminderScript::kAppIdSetting), std::string::npos) << error.what();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReminderAppIdTest, ::testing::ValuesIn(kAppIds), test_support::CaseName());
 
 }  // namespace
