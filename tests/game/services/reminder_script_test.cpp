@@ -70,6 +70,8 @@ class ReminderScriptTest : public RuntimeFixture {
     playerId = device.value("player_id", "");
     pushToken = device.value("push_token", "");
   }
+  // The facts go before the runtime that ends the scene: the script must not reach them then.
+  ~ReminderScriptTest() override { runtime.SetService<engine::AppFacts>(nullptr); }
 
   json Post(const std::string& path, const json& body) {
     const platform::HttpResponse answer =
