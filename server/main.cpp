@@ -27,6 +27,8 @@
 #include "server/metrics/metrics_route.h"
 #include "server/metrics/relay_health.h"
 #include "server/metrics/relay_metrics.h"
+#include "server/push/push_service.h"
+#include "server/push/push_store.h"
 #include "server/relay/relay.h"
 #include "server/stop_signals.h"
 #include "server/storage/account_store.h"
@@ -90,6 +92,9 @@ int Serve(const server::HttpFrontOptions& options, const AccountSettings& accoun
   server::GamesStore gamesStore(DataFolder(accountSettings) / "games.sqlite");
   server::GamesService games(gamesStore, server::AchievementCatalog::Default(), accountSettings.games);
   games.AddRoutes(front);
+  server::PushStore pushStore(DataFolder(accountSettings) / "push.sqlite");
+  server::PushService push(pushStore, front.Clock(), {});
+  push.AddRoutes(front);
   front.OnRefusal([&accounts](const std::string& peer, int status) { accounts.CountFrontRefusal(peer, status); });
   // Both outlive the front's serving, which ends before they go.
   server::AddMetricsRoute(front, {std::make_shared<server::RelayMetrics>(relay), std::make_shared<server::AccountMetrics>(accounts)});

@@ -59,8 +59,9 @@ std::vector<wire::relay::RoomListing> InProcessRoomDirectory::TakeChanges(size_t
   for (const auto& [entry, listing] : _feed) {
     if (entry <= taker.fedUpTo) continue;
     // A later entry of the same room replaces the earlier one in its place.
+    const std::string& name = listing.name;
     const auto same = std::find_if(changes.begin(), changes.end(),
-                                   [&](const wire::relay::RoomListing& c) { return c.name == listing.name; });
+                                   [&name](const wire::relay::RoomListing& c) { return c.name == name; });
     if (same != changes.end()) changes.erase(same);
     changes.push_back(listing);
   }

@@ -9,6 +9,7 @@
 #include "game/progress/time_script.h"
 #include "game/scenes/game_data_setting.h"
 #include "game/services/plugin_wrapper.h"
+#include "game/services/reminder_script.h"
 #include "platform/net/relay_link_settings.h"
 
 namespace game {
@@ -21,6 +22,7 @@ void DefineGameSettings(engine::Settings& settings) {
   platform::DefineRelayLinkSettings(settings);
   PluginWrapper::DefineSettings(settings);
   GameServiceScript::DefineSettings(settings);
+  ReminderScript::DefineSettings(settings);
   DefineWindowSetting(settings);
 }
 
@@ -30,6 +32,7 @@ void ApplyGameSettings(const engine::Settings& settings) {
   NetworkScript::ConfigureAccounts(AccountSettingsFrom(settings));
   PluginWrapper::ApplySettings(settings);
   GameServiceScript::ApplySettings(settings);
+  ReminderScript::ApplySettings(settings);
 }
 
 }  // namespace game

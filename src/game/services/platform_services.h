@@ -4,6 +4,7 @@
 #include "engine/core/runtime.h"
 #include "platform/android/android_bridge.h"
 #include "platform/net/multiplayer_service.h"
+#include "platform/push/push_client.h"
 
 namespace game {
 
@@ -17,10 +18,12 @@ class PlatformServices {
 
   platform::MultiplayerService& Multiplayer() { return _multiplayer; }
   platform::AndroidBridge& Bridge() { return _bridge; }
+  platform::PushClient& Push() { return _push; }
 
  private:
   platform::MultiplayerService _multiplayer;
   platform::AndroidBridge _bridge;
+  platform::PushClient _push;  // the reminders' push service, at the "push.server_url" setting
 };
 
 }  // namespace game

@@ -75,16 +75,10 @@ std::string CredentialsAndDataBody(const std::string& name, const std::string& p
   return Body({{"name", name}, {"password", password}, {"data", data}});
 }
 
-std::string TrimmedRoot(std::string url) {
-  HttpUrl::Parse(url);
-  while (!url.empty() && url.back() == '/') url.pop_back();
-  return url;
-}
-
 }  // namespace
 
 AccountClient::AccountClient(std::string serverUrl, std::chrono::milliseconds timeout)
-    : _root(TrimmedRoot(std::move(serverUrl))), _timeout(timeout) {
+    : _root(HttpUrl::ServerRoot(std::move(serverUrl))), _timeout(timeout) {
   if (timeout <= std::chrono::milliseconds::zero()) {
     throw std::invalid_argument(fmt::format("account service {}: the time-out must be positive, not {} ms", _root,
                                             timeout.count()));

@@ -93,4 +93,10 @@ HttpUrl HttpUrl::Parse(std::string_view url) {
   return parsed;
 }
 
+std::string HttpUrl::ServerRoot(std::string url) {
+  Parse(url);
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  return url;
+}
+
 }  // namespace platform

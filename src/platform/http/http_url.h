@@ -17,6 +17,8 @@ struct HttpUrl {
   // Throws HttpError (BadUrl) naming the text and what is wrong with it: another scheme (https is
   // not supported), user info, an empty or malformed host, a bad port, spaces or control characters.
   static HttpUrl Parse(std::string_view url);
+  // A server's root for appending "/v1/..." paths: checked as Parse does, without trailing '/'.
+  static std::string ServerRoot(std::string url);
 };
 
 }  // namespace platform

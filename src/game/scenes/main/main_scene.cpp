@@ -26,6 +26,7 @@
 #include "game/scenes/ui/main_ui.h"
 #include "game/screens/player_avatar_script.h"
 #include "game/services/plugin_wrapper.h"
+#include "game/services/reminder_script.h"
 #include "platform/net/multiplayer_service.h"
 #include "platform/net/network_view.h"
 
@@ -142,7 +143,8 @@ void WireButtons(const MainUi::Buttons& buttons, const engine::Ref<UIScript>& sc
 }
 
 // The keepers of the player's progress beside the game: ball skins, daily challenges with the
-// network clock they wait for, the games service, and sharing (the game-over menu's share button calls it directly).
+// network clock they wait for, the games service, the reminder a player leaving the game gets, and
+// sharing (the game-over menu's share button calls it directly).
 engine::Ref<PlayerAvatarScript> BuildProgress(engine::Scene& scene, const GameData& data, const MainUi& ui) {
   engine::GameObject& keepers = scene.CreateObject("ProgressKeepers");
   keepers.AddComponent<TimeScript>();
@@ -164,6 +166,7 @@ engine::Ref<PlayerAvatarScript> BuildProgress(engine::Scene& scene, const GameDa
   ui.buttons.signInCancel->OnClick().Add(dialog(&SignInDialog::Click_Cancel));
   keepers.AddComponent<DailyChallengeScript>(DailyChallengeScript::SceneData{data.dailyChallenges});
   engine::Ref<PluginWrapper> share = &keepers.AddComponent<PluginWrapper>();
+  keepers.AddComponent<ReminderScript>();
   ui.buttons.share->OnClick().Add([share] {
     if (PluginWrapper* target = share.Get()) target->ClickForShare_Button(true);
   });

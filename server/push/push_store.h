@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "server/storage/sqlite_connection.h"
+#include "server/storage/sqlite_statement.h"
+
+namespace server {
+
+struct DueNotification {
+  int64_t id = 0;
+  std::string text;
+};
+
+// The push service's devices and scheduled notifications in one SQLite file (push.sqlite in the
+// data folder), each write committed with a full sync before it is answered, so nothing answered
+// is lost when the server is killed. Thread-safe; writes are few, so one connection serves all.
+class PushStore {
+ public:
+  explicit PushStore(const std::filesystem::path& file);
+
+  void AddDevice(const std::string& playerId, const std::string& pushToken);
+  bool IsKnownPlayer(const std::string& playerId);
+  int64_t AddNotification(const std::string& playerId, const std::string& text, int64_t sendAtUnixSeconds);
+  // The device's notifications whose time has come, oldest first, marked delivered in the same
+  // commit so that each is handed out once. Nothing for a token that is not the device's.
+  std::vector<DueNotification> TakeDue(const std::string& playerId, const std::string& pushToken,
+                                       int64_t nowUnixSeconds);
+
+ private:
+  std::mutex _mutex;
+  SqliteConnection _connection;
+  SqliteStatement _addDevice;
+  SqliteStatement _findPlayer;
+  SqliteStatement _findToken;
+  SqliteStatement _addNotification;
+  SqliteStatement _due;
+  SqliteStatement _markDelivered;
+};
+
+}  // namespace server
