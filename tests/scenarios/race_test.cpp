@@ -194,7 +194,7 @@ TEST(RaceScenario, TwoGamesCountDownTogetherAndRaceOnTheSameRows) {
 
 // The server dies mid-race: both games play on, say "Disconnected" at once, and once the server is
 // back where it was, a new game after the restart finds the lobby again and can make a room.
-TEST(RaceScenario, AServerGoneMidRaceLeavesBothGamesRunningAndTheLobbyComesBack) {
+TEST(RaceServerLossScenario, AServerGoneMidRaceLeavesBothGamesRunningAndTheLobbyComesBack) {
   auto server = std::make_unique<ServerProcess>(std::vector<std::string>{"--test-clock", "--relay-workers", "1"});
   const test_support::ServerPorts ports{server->Port(), server->RelayPort()};
   // Played on offline after the loss: the keys held to one side, then the other, end the ball soon;
@@ -242,7 +242,7 @@ TEST(RaceScenario, AServerGoneMidRaceLeavesBothGamesRunningAndTheLobbyComesBack)
 
 // The master's player ends its game and restarts, leaving the room for good: the other player becomes
 // the master client and lays out the rows that come up from then on itself.
-TEST(RaceScenario, TheMasterLeavingHandsItsRoleAndTheRowsToTheOtherPlayer) {
+TEST(RaceMasterHandOverScenario, TheMasterLeavingHandsItsRoleAndTheRowsToTheOtherPlayer) {
   ServerProcess server;
   RacingGame master("leaving-master", server,
                     ToLobby() + "click CreateRoomButton\n" + UntilPlay() +
