@@ -18,17 +18,17 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file, Role role)
   if (sqlite3_open_v2(_file.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
     const std::string cause = _db != nullptr ? sqlite3_errmsg(_db) : "out of memory";
     sqlite3_close(_db);
-    throw StorageError("cannot open the account store " + _file.string() + ": " + cause);
+    throw StorageError("cannot open the store " + _file.string() + ": " + cause);
   }
   sqlite3_extended_result_codes(_db, 1);
   sqlite3_busy_timeout(_db, static_cast<int>(kBusyWait.count()));
   try {
     if (role == Role::Writer) {
       // Each answered write must survive a power cut: the log is flushed on every commit.
-      Execute("PRAGMA journal_mode=WAL", "cannot open the account store");
-      Execute("PRAGMA synchronous=FULL", "cannot open the account store");
+      Execute("PRAGMA journal_mode=WAL", "cannot open the store");
+      Execute("PRAGMA synchronous=FULL", "cannot open the store");
     } else {
-      Execute("PRAGMA query_only=ON", "cannot open the account store");
+      Execute("PRAGMA query_only=ON", "cannot open the store");
     }
   } catch (...) {
     sqlite3_close(_db);
