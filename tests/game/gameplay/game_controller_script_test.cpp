@@ -6,7 +6,6 @@
 
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/rigidbody_2d.h"
-#include "engine/render/sprite_renderer.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_group.h"
@@ -38,17 +37,6 @@ class GameControllerTest : public GameplayFixture {
   }
 
   float RowSpeed() { return row->Object().GetComponent<engine::Rigidbody2D>()->Velocity().y; }
-
-  // A goal post with its trigger, as the ball scores it.
-  engine::Collider2D& GoalTrigger() {
-    engine::GameObject& post = scene.CreateObject("GoalPost");
-    post.AddComponent<engine::SpriteRenderer>();
-    engine::GameObject& trigger = scene.CreateObject("GoalTrigger", &post.GetTransform());
-    trigger.SetTag("Goal");
-    auto& sensor = trigger.AddComponent<engine::BoxCollider2D>();
-    sensor.SetTrigger(true);
-    return sensor;
-  }
 
   engine::Collider2D& CoinTrigger() {
     engine::GameObject& coin = Tagged("Coin");

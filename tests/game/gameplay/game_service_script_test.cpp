@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -9,9 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/physics/box_collider_2d.h"
 #include "engine/physics/collision_2d.h"
-#include "engine/render/sprite_renderer.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/game_service_ids.h"
 #include "game/gameplay/gameplay_fixture.h"
@@ -31,8 +30,7 @@ class GameServiceScriptTest : public GameplayFixture {
  protected:
   GameServiceScriptTest() {
     GameServiceIds::Configure({});
-    GameServiceScript::Configure({.serverUrl = server.Url("/").substr(0, server.Url("/").size() - 1),
-                                  .timeout = std::chrono::seconds(5)});
+    GameServiceScript::Configure(GamesConfiguration());
     GameServiceScript::SetNamePrompt([this](const std::string& remembered, GameServiceScript::NameAnswer answer) {
       offeredName = remembered;
       answer(promptAnswer);
@@ -81,12 +79,45 @@ class GameServiceScriptTest : public GameplayFixture {
     return found;
   }
 
+  // Ana signed in, in a game in play with the sound player; `controller` is its controller.
+  PlayerScript& SignedInGame() {
+    SignedIn();
+    Audio();
+    PlayerScript& ball = Ball({0, 0}, {}, true);
+    GameControllerScript::SceneData data;
+    data.player = &ball;
+    controller = &Controller(std::move(data));
+    RunFrames(1);
+    controller->PlayGame();
+    return ball;
+  }
+
+  // The achievement as the server keeps it for Ana, read by a client of its own as another device would.
+  std::optional<platform::AchievementState> StoredOnTheServer(const std::string& id) {
+    platform::GamesClient device(GamesConfiguration());
+    bool answered = false;
+    device.SignIn("Ana", [&answered](bool) { answered = true; });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!answered && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      device.Poll();
+    }
+    EXPECT_TRUE(device.IsSignedIn());
+    return device.Lookup(id);
+  }
+
+  platform::GamesClientConfiguration GamesConfiguration() const {
+    const std::string root = server.Url("/");
+    return {.serverUrl = root.substr(0, root.size() - 1), .timeout = std::chrono::seconds(5)};
+  }
+
   test_support::TempFolder folder{"game-service"};
   test_support::ServerProcess server{{"--data-dir", (folder.Path() / "data").string()}, folder.Path() / "server.log"};
   std::optional<std::string> promptAnswer = "Ana";
   std::string offeredName;
   int achievementsOpened = 0;
   int leaderboardOpened = 0;
+  GameControllerScript* controller = nullptr;
 };
 
 TEST_F(GameServiceScriptTest, StartSignsInRemembersTheNameAndOffersItNextTime) {
@@ -271,31 +302,13 @@ struct GameOverCase {
   bool hatTrick;
 };
 
-class GameOverReportTest : public GameServiceScriptTest, public ::testing::WithParamInterface<GameOverCase> {
- protected:
-  engine::Collider2D& GoalTrigger() {
-    engine::GameObject& post = scene.CreateObject("GoalPost");
-    post.AddComponent<engine::SpriteRenderer>();
-    engine::GameObject& trigger = scene.CreateObject("GoalTrigger", &post.GetTransform());
-    trigger.SetTag("Goal");
-    auto& sensor = trigger.AddComponent<engine::BoxCollider2D>();
-    sensor.SetTrigger(true);
-    return sensor;
-  }
-};
+class GameOverReportTest : public GameServiceScriptTest, public ::testing::WithParamInterface<GameOverCase> {};
 
 TEST_P(GameOverReportTest, ReportsTheGoalsTheHatTrickAndTheNewHighScore) {
-  SignedIn();
-  Audio();
-  PlayerScript& ball = Ball({0, 0}, {}, true);
-  GameControllerScript::SceneData data;
-  data.player = &ball;
-  GameControllerScript& controller = Controller(std::move(data));
-  RunFrames(1);
-  controller.PlayGame();
+  PlayerScript& ball = SignedInGame();
   for (int i = 0; i < GetParam().goals; ++i) ball.OnTriggerEnter2D(GoalTrigger());
   log.Clear();
-  controller.GameOver();
+  controller->GameOver();
   RunUntilAnswered();
   size_t goalLines = 0;
   for (const std::string& line : LinesStarting("Achievement Goal ")) {
@@ -314,22 +327,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameOverReportTest,
                          test_support::CaseName());
 
 TEST_F(GameOverReportTest, AGameLostOnTheSpikesAddsOneStepToEachOutAchievement) {
-  SignedIn();
-  Audio();
-  PlayerScript& ball = Ball({0, 0}, {}, true);
-  GameControllerScript::SceneData data;
-  data.player = &ball;
-  GameControllerScript& controller = Controller(std::move(data));
-  RunFrames(1);
-  controller.PlayGame();
+  PlayerScript& ball = SignedInGame();
   engine::Collision2D spike;
   spike.gameObject = &Tagged("Spike");
   ball.OnCollisionEnter2D(spike);
   RunUntilAnswered();
   EXPECT_EQ(LinesStarting("Achievement Out ").size(), 8u) << "seven increases and the unlock of Out 1x";
-  const auto threeTimes = GameServiceScript::Client().Lookup("achievement_out_3x");
+  const auto threeTimes = StoredOnTheServer("achievement_out_3x");
   ASSERT_TRUE(threeTimes.has_value());
   EXPECT_EQ(threeTimes->currentSteps, 1);
+}
+
+// A finger laid on the ball in play is a hand ball; each one reaches the service as a step of
+// every hand-ball achievement.
+TEST_F(GameServiceScriptTest, EachHandBallInAGameAddsAStepToEveryHandBallAchievement) {
+  PlayerScript& ball = SignedInGame();
+  MainCamera({0, 0, -10});
+  RunFrames(1);
+  log.Clear();
+  for (int32_t finger = 1; finger <= 2; ++finger) {
+    input.InjectTouchDown(finger, {270, 480});  // the middle of the view, on the ball
+    RunFrames(1);
+    input.InjectTouchUp(finger, {270, 480});
+    RunUntilAnswered();
+  }
+  ASSERT_EQ(ball.RedCardCount(), 1) << "two hand balls, the second a red card";
+  size_t updated = 0;
+  for (const std::string& line : LinesStarting("Achievement Hand Ball ")) {
+    EXPECT_TRUE(line.ends_with("update success: True")) << line;
+    updated += line.find(" updated;") != std::string::npos;
+  }
+  EXPECT_EQ(updated, 10u) << "five hand-ball achievements, twice";
+  for (const char* id : {"achievement_hand_ball_1x", "achievement_hand_ball_10x", "achievement_hand_ball_250x"}) {
+    const auto stored = StoredOnTheServer(id);
+    ASSERT_TRUE(stored.has_value()) << id;
+    EXPECT_EQ(stored->currentSteps, std::min<int64_t>(2, stored->totalSteps)) << id << ": steps stop at the total";
+    EXPECT_EQ(stored->unlocked, stored->totalSteps <= 2) << id;
+  }
 }
 
 struct NameCase {

@@ -139,6 +139,16 @@ engine::GameObject& GameplayFixture::Tagged(std::string tag) {
   return object;
 }
 
+engine::Collider2D& GameplayFixture::GoalTrigger() {
+  engine::GameObject& post = scene.CreateObject("GoalPost");
+  post.AddComponent<engine::SpriteRenderer>();
+  engine::GameObject& trigger = scene.CreateObject("GoalTrigger", &post.GetTransform());
+  trigger.SetTag("Goal");
+  auto& sensor = trigger.AddComponent<engine::BoxCollider2D>();
+  sensor.SetTrigger(true);
+  return sensor;
+}
+
 size_t GameplayFixture::PlayedCount(const std::string& clip) const {
   const std::vector<std::string> names = Played();
   return static_cast<size_t>(std::count(names.begin(), names.end(), clip));

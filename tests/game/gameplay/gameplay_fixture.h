@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/runtime.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider_2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preference_store.h"
 #include "game/gameplay/audio_script.h"
@@ -74,6 +75,8 @@ class GameplayFixture : public ::testing::Test {
   // A controller with a wallet on its object; `data.coin` is filled in.
   GameControllerScript& Controller(GameControllerScript::SceneData data = {});
   engine::GameObject& Tagged(std::string tag);
+  // A goal's trigger as a land carries it: a "Goal" sensor under the goal's sprite.
+  engine::Collider2D& GoalTrigger();
 
   std::vector<std::string> Played() const { return _backend->PlayedNames(); }
   size_t PlayedCount(const std::string& clip) const;

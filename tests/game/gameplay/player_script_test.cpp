@@ -44,16 +44,6 @@ class PlayerTest : public GameplayFixture {
     return sensor;
   }
 
-  engine::Collider2D& GoalTrigger() {
-    engine::GameObject& post = scene.CreateObject("GoalPost");
-    post.AddComponent<engine::SpriteRenderer>();
-    engine::GameObject& trigger = scene.CreateObject("GoalTrigger", &post.GetTransform());
-    trigger.SetTag("Goal");
-    auto& sensor = trigger.AddComponent<engine::BoxCollider2D>();
-    sensor.SetTrigger(true);
-    return sensor;
-  }
-
   // Whether one steering call goes out now; the log line is its trace.
   bool Steers(PlayerScript& ball) {
     log.Clear();

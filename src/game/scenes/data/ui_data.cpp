@@ -12,6 +12,7 @@ UiColors ReadColors(DataTable table) {
   c.panel = table.Color("panel");
   c.panelEdge = table.Color("panel_edge");
   c.dim = table.Color("dim");
+  c.backdrop = table.Color("backdrop");
   c.primary = table.Color("primary");
   c.secondary = table.Color("secondary");
   c.danger = table.Color("danger");
@@ -102,6 +103,20 @@ UiTexts ReadTexts(DataTable table) {
   t.noRooms = table.String("no_rooms");
   t.waitingHint = table.String("waiting_hint");
   t.join = table.String("join");
+  t.gamesSignIn = table.String("games_sign_in");
+  t.gamesAchievements = table.String("games_achievements");
+  t.gamesLeaderboard = table.String("games_leaderboard");
+  t.achievementsTitle = table.String("achievements_title");
+  t.noAchievements = table.String("no_achievements");
+  t.leaderboardTitle = table.String("leaderboard_title");
+  t.rank = table.String("rank");
+  t.player = table.String("player");
+  t.noScores = table.String("no_scores");
+  t.leaderboardUnreachable = table.String("leaderboard_unreachable");
+  t.signInTitle = table.String("sign_in_title");
+  t.signInAs = table.String("sign_in_as");
+  t.signIn = table.String("sign_in");
+  t.newName = table.String("new_name");
   table.Finish();
   return t;
 }

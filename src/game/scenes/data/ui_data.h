@@ -13,7 +13,7 @@ class DataTable;
 // canvas units of the 1080 x 1920 reference canvas, and the English texts of the screens.
 
 struct UiColors {
-  engine::Color panel, panelEdge, dim, primary, secondary, danger, accent, text, textMuted, outline, shadow, steer,
+  engine::Color panel, panelEdge, dim, backdrop, primary, secondary, danger, accent, text, textMuted, outline, shadow, steer,
       steerEdge;
 };
 
@@ -38,6 +38,9 @@ struct UiTexts {
       doubleCoins, restart, aboutTitle, aboutBody, back, tutorialTitle, closeTutorial, tips, getReady, goal, meme,
       newSpikes, newCards, loading, shop, shopTitle, buy, daily, dailyTitle, paused, resume, twoPlayers, lobbyTitle,
       online, rooms, players, lobbyHint, createRoom, joinRoom, roomListTitle, noRooms, waitingHint, join;
+  // The games service's buttons, screens and sign-in dialog.
+  std::string gamesSignIn, gamesAchievements, gamesLeaderboard, achievementsTitle, noAchievements, leaderboardTitle,
+      rank, player, noScores, leaderboardUnreachable, signInTitle, signInAs, signIn, newName;
 };
 
 struct UiData {

@@ -2,18 +2,17 @@
 
 #include <spdlog/fmt/fmt.h>
 
-#include <algorithm>
-
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui_group.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
 #include "game/gameplay/game_service_ids.h"
 #include "game/gameplay/game_service_script.h"
 
 namespace game {
 namespace {
-
-constexpr int kBarCells = 10;
 
 void Show(engine::UiGroup* panel, bool shown) {
   if (!panel) return;
@@ -22,45 +21,15 @@ void Show(engine::UiGroup* panel, bool shown) {
   panel->SetBlocksRaycasts(shown);
 }
 
-std::string Bar(int64_t current, int64_t total) {
-  const int64_t filled = total > 0 ? std::clamp<int64_t>(current * kBarCells / total, 0, kBarCells) : 0;
-  std::string bar(kBarCells + 2, '-');
-  bar.front() = '[';
-  bar.back() = ']';
-  std::fill_n(bar.begin() + 1, filled, '#');
-  return bar;
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+  if (engine::GameObject* target = object.Get()) target->SetActive(active);
+}
+
+void SetText(const engine::Ref<engine::UiText>& text, std::string value) {
+  if (engine::UiText* target = text.Get()) target->SetText(std::move(value));
 }
 
 }  // namespace
-
-std::string GamesScreens::AchievementLines(const std::vector<platform::AchievementState>& states,
-                                           const GameServiceIds& ids) {
-  std::string lines;
-  for (const GameServiceIds::Entry& entry : GameServiceIds::Table()) {
-    if (entry.kind == AchievementKind::Leaderboard) continue;
-    const std::string& id = ids.*entry.value;
-    const auto found = std::ranges::find(states, id, &platform::AchievementState::id);
-    if (found == states.end()) continue;
-    const std::string progress = found->unlocked ? "UNLOCKED"
-                                                 : fmt::format("{} {}/{}", Bar(found->currentSteps, found->totalSteps),
-                                                               found->currentSteps, found->totalSteps);
-    lines += fmt::format("{:<15} {}\n", entry.logName, progress);
-  }
-  return lines.empty() ? "No achievements yet" : lines;
-}
-
-std::string GamesScreens::LeaderboardLines(const std::optional<platform::LeaderboardPage>& page,
-                                           const std::string& player) {
-  if (!page) return "The leaderboard cannot be reached";
-  if (page->top.empty()) return "No scores yet";
-  std::string lines;
-  for (const platform::LeaderboardRow& row : page->top) {
-    lines += fmt::format("{:>3}. {:<24} {:>6}{}\n", row.rank, row.player, row.score, row.player == player ? "  <" : "");
-  }
-  const bool ownShown = std::ranges::any_of(page->top, [&](const platform::LeaderboardRow& row) { return row.player == player; });
-  if (page->own && !ownShown) lines += fmt::format("...\n{:>3}. {:<24} {:>6}  <\n", page->own->rank, player, page->own->score);
-  return lines;
-}
 
 void GamesScreens::Awake() {
   engine::Ref<GamesScreens> self(this);
@@ -70,6 +39,8 @@ void GamesScreens::Awake() {
                                  [self] {
                                    if (GamesScreens* screens = self.Get()) screens->OpenLeaderboard();
                                  }});
+  ShowAchievements({});
+  ShowLeaderboard(platform::LeaderboardPage{});
 }
 
 void GamesScreens::OnDestroy() { GameServiceScript::SetScreens({}); }
@@ -77,33 +48,33 @@ void GamesScreens::OnDestroy() { GameServiceScript::SetScreens({}); }
 void GamesScreens::OpenAchievements() {
   CloseAll();
   platform::GamesClient& client = GameServiceScript::Client();
-  if (engine::UiText* list = _data.achievementsList.Get()) {
-    list->SetText(AchievementLines(client.Achievements(), GameServiceIds::Current()));
-  }
+  ShowAchievements(AchievementRows(client.Achievements(), GameServiceIds::Current()));
   Show(_data.achievementsPanel.Get(), true);
   // The service's own record, which other devices may have added to.
   engine::Ref<GamesScreens> self(this);
-  client.LoadAchievements([self](bool) {
+  client.LoadAchievements([self](bool loaded) {
     GamesScreens* screens = self.Get();
     if (!screens) return;
-    if (engine::UiText* list = screens->_data.achievementsList.Get()) {
-      list->SetText(AchievementLines(GameServiceScript::Client().Achievements(), GameServiceIds::Current()));
-    }
+    screens->ShowAchievements(AchievementRows(GameServiceScript::Client().Achievements(), GameServiceIds::Current()));
+    // Scripted runs wait for it.
+    engine::Log::Info(loaded ? fmt::format("Achievements shown: {}", screens->_achievements.size())
+                             : "Achievements not reached");
   });
 }
 
 void GamesScreens::OpenLeaderboard() {
   CloseAll();
-  if (engine::UiText* list = _data.leaderboardList.Get()) list->SetText("...");
+  _leaderboard.clear();
+  for (const LeaderboardRowView& view : _data.leaderboardRows) ShowLeaderboardRow(view, nullptr);
+  ShowLeaderboardRow(_data.ownRow, nullptr);
+  SetActive(_data.ownRowGap, false);
+  SetText(_data.leaderboardStatus, "...");
   Show(_data.leaderboardPanel.Get(), true);
   engine::Ref<GamesScreens> self(this);
   GameServiceScript::Client().LoadLeaderboard([self](std::optional<platform::LeaderboardPage> page) {
     GamesScreens* screens = self.Get();
     if (!screens) return;
-    if (engine::UiText* list = screens->_data.leaderboardList.Get()) {
-      list->SetText(LeaderboardLines(page, GameServiceScript::Client().UserName()));
-    }
-    // Scripted runs wait for it.
+    screens->ShowLeaderboard(page);
     engine::Log::Info(page ? fmt::format("Leaderboard shown: {} scores", page->top.size()) : "Leaderboard not reached");
   });
 }
@@ -111,6 +82,51 @@ void GamesScreens::OpenLeaderboard() {
 void GamesScreens::CloseAll() {
   Show(_data.achievementsPanel.Get(), false);
   Show(_data.leaderboardPanel.Get(), false);
+}
+
+void GamesScreens::ShowAchievements(std::vector<AchievementRow> rows) {
+  _achievements = std::move(rows);
+  for (size_t i = 0; i < _data.achievementRows.size(); ++i) {
+    const AchievementRowView& view = _data.achievementRows[i];
+    const bool used = i < _achievements.size();
+    SetActive(view.row, used);
+    if (!used) continue;
+    const AchievementRow& row = _achievements[i];
+    SetText(view.name, row.name);
+    SetText(view.steps, row.Steps());
+    if (engine::UiRect* fill = view.barFill.Get()) {
+      fill->SetSize({_data.barWidth * row.Progress(), fill->Size().y});
+      fill->Object().SetActive(row.Progress() > 0);
+    }
+    SetActive(view.unlockedMark, row.unlocked);
+  }
+  SetText(_data.achievementsStatus, _achievements.empty() ? _data.texts.noAchievements : "");
+}
+
+void GamesScreens::ShowLeaderboard(const std::optional<platform::LeaderboardPage>& page) {
+  _leaderboard = page ? LeaderboardRows(*page, GameServiceScript::Client().UserName()) : std::vector<LeaderboardScreenRow>{};
+  size_t top = 0;
+  const LeaderboardScreenRow* own = nullptr;
+  for (const LeaderboardScreenRow& row : _leaderboard) {
+    if (row.afterGap) {
+      own = &row;
+    } else if (top < _data.leaderboardRows.size()) {
+      ShowLeaderboardRow(_data.leaderboardRows[top++], &row);
+    }
+  }
+  for (size_t i = top; i < _data.leaderboardRows.size(); ++i) ShowLeaderboardRow(_data.leaderboardRows[i], nullptr);
+  ShowLeaderboardRow(_data.ownRow, own);
+  SetActive(_data.ownRowGap, own != nullptr);
+  SetText(_data.leaderboardStatus, !page ? _data.texts.unreachable : _leaderboard.empty() ? _data.texts.noScores : "");
+}
+
+void GamesScreens::ShowLeaderboardRow(const LeaderboardRowView& view, const LeaderboardScreenRow* row) const {
+  SetActive(view.row, row != nullptr);
+  if (!row) return;
+  SetText(view.rank, fmt::format("{}.", row->rank));
+  SetText(view.player, row->player);
+  SetText(view.score, std::to_string(row->score));
+  if (engine::UiImage* highlight = view.highlight.Get()) highlight->Object().SetActive(row->own);
 }
 
 }  // namespace game

@@ -22,7 +22,7 @@ MainUi BuildMainUi(engine::Scene& scene, const GameData& data, const GameArt& ar
   BuildDailyUi(kit, canvas, art, ui);
   BuildLobbyUi(kit, canvas, art, ui);
   BuildTutorialUi(kit, canvas, data, art, ui);
-  BuildGamesUi(kit, canvas, ui);
+  BuildGamesUi(kit, canvas, art, ui);
   BuildPauseUi(kit, canvas, ui);
   return ui;
 }

@@ -121,7 +121,7 @@ void BuildPauseUi(UiKit& kit, engine::GameObject& canvas, MainUi& ui);
 // The title panel's games-service buttons: sign-in toggle, leaderboard, achievements.
 void BuildGamesButtons(UiKit& kit, engine::GameObject& title, MainUi& ui);
 // The achievements and leaderboard screens and the sign-in dialog.
-void BuildGamesUi(UiKit& kit, engine::GameObject& canvas, MainUi& ui);
+void BuildGamesUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, MainUi& ui);
 // The online panel with its status, the create/join choice, the room list and the waiting panel.
 void BuildLobbyUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, MainUi& ui);
 

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "engine/core/game_object.h"
+#include "engine/core/runtime.h"
+#include "game/gameplay/game_controller_script.h"
+#include "game/gameplay/game_service_ids.h"
+#include "game/gameplay/game_service_script.h"
+#include "game/gameplay/player_script.h"
+#include "game/scenes/ui/games_screens.h"
+#include "platform/games/games_client.h"
+#include "support/game_session.h"
+#include "support/server_process.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using test_support::Controller;
+using test_support::GameSession;
+
+constexpr int64_t kSecond = 60;
+// A seed on which the autopilot scores three goals, a hat-trick, in four minutes of play.
+constexpr uint64_t kScoringSeed = 10;
+
+// Runs frames, giving the games service's worker time to answer, until `done` holds or ten seconds
+// of real time have passed.
+bool RunUntilAnswered(GameSession& game, const std::function<bool()>& done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    game.RunFrames(1);
+  }
+  return true;
+}
+
+bool NothingInFlight() { return !game::GameServiceScript::Client().HasRequestsInFlight(); }
+
+// The achievement as the server keeps it for `player`, read by a client of its own as another
+// device would.
+std::optional<platform::AchievementState> StoredOnTheServer(const std::string& serverUrl, const std::string& player,
+                                                            const std::string& id) {
+  platform::GamesClient device({.serverUrl = serverUrl, .timeout = std::chrono::seconds(5)});
+  bool answered = false;
+  device.SignIn(player, [&answered](bool) { answered = true; });
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!answered && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    device.Poll();
+  }
+  return device.Lookup(id);
+}
+
+// Signed in through the title's button and dialog, a whole game played by the autopilot; its goals
+// reach the server at full time, and the achievements screen, opened from the title again, shows them.
+TEST(GamesServiceScenario, TheGoalsOfASignedInGameShowOnTheAchievementsScreen) {
+  test_support::TempFolder folder{"games-scenario"};
+  test_support::ServerProcess server{{"--data-dir", (folder.Path() / "server").string()}, folder.Path() / "server.log"};
+  const std::string root = server.Url("/");
+  const std::string serverUrl = root.substr(0, root.size() - 1);
+  GameSession game({.seed = kScoringSeed, .environment = {{"PLUNKFIELD_GAMES_SERVER_URL", serverUrl}}});
+  ASSERT_TRUE(RunUntilAnswered(game, NothingInFlight));
+  ASSERT_FALSE(game::GameServiceScript::Client().IsSignedIn()) << "nobody signed in on this device yet";
+  EXPECT_FALSE(game.IsShown("AchievementButton"));
+
+  ASSERT_TRUE(game.Click("PlayServiceButton"));
+  ASSERT_TRUE(game.IsShown("SignInPanel"));
+  const std::string player = game.TextOf("SignInName");
+  ASSERT_FALSE(player.empty());
+  ASSERT_TRUE(game.Click("SignInAcceptButton"));
+  ASSERT_TRUE(RunUntilAnswered(game, [] { return game::GameServiceScript::Client().IsSignedIn(); }));
+  EXPECT_EQ(game::GameServiceScript::Client().UserName(), player);
+
+  ASSERT_TRUE(game.StartBotGame());
+  ASSERT_TRUE(game.RunUntil([] { return Controller().Status() == game::GameStatus::GameOver; }, 600 * kSecond));
+  // The autopilot is done: the menus are the test's again.
+  if (engine::GameObject* bot = game.Runtime().Find("Bot")) game.Runtime().Destroy(*bot);
+  const int32_t goals = Controller().Player()->Score();
+  ASSERT_GE(goals, 3) << "the seed's game scores a hat-trick";
+  ASSERT_TRUE(RunUntilAnswered(game, NothingInFlight));
+  const auto goalsStored = StoredOnTheServer(serverUrl, player, "achievement_goal_25x");
+  ASSERT_TRUE(goalsStored.has_value());
+  EXPECT_EQ(goalsStored->currentSteps, std::min(goals, 25));
+
+  // Back to the title through the loading scene, still signed in.
+  ASSERT_TRUE(game.Click("RestartButton"));
+  ASSERT_TRUE(game.RunUntil([&] { return game.IsShown("TitlePanel") && Controller().Status() == game::GameStatus::Start; },
+                            10 * kSecond));
+  game.RunFrames(2);
+  ASSERT_TRUE(game.Click("AchievementButton"));
+  ASSERT_TRUE(game.IsShown("AchievementsPanel"));
+  ASSERT_TRUE(RunUntilAnswered(game, NothingInFlight));
+
+  const auto* screens = game.Runtime().FindObjectOfType<game::GamesScreens>();
+  ASSERT_NE(screens, nullptr);
+  const std::vector<game::AchievementRow>& shown = screens->ShownAchievements();
+  ASSERT_EQ(shown.size(), 18u);
+  for (size_t i = 0; i < 5; ++i) {  // the goal achievements come first, as the ids' table has them
+    SCOPED_TRACE(shown[i].name);
+    EXPECT_EQ(shown[i].name.substr(0, 5), "Goal ");
+    EXPECT_EQ(shown[i].currentSteps, std::min<int64_t>(goals, shown[i].totalSteps));
+    EXPECT_EQ(game.TextOf("AchievementSteps" + std::to_string(i)), shown[i].Steps());
+    EXPECT_EQ(shown[i].unlocked, goals >= shown[i].totalSteps);
+  }
+  EXPECT_EQ(game.TextOf("AchievementName1"), "Goal 25x");
+  EXPECT_EQ(game.TextOf("AchievementSteps1"), std::to_string(goals) + "/25");
+  EXPECT_TRUE(game.IsShown("AchievementUnlocked0")) << "Goal 1x";
+  EXPECT_FALSE(game.Runtime().Find("AchievementUnlocked1")) << "Goal 25x: its mark stays hidden";
+  const auto hatTrick = std::ranges::find(shown, std::string("Hattrick"), &game::AchievementRow::name);
+  ASSERT_NE(hatTrick, shown.end());
+  EXPECT_TRUE(hatTrick->unlocked);
+}
+
+}  // namespace
