@@ -9,6 +9,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
+#include "engine/core/transform.h"
+#include "engine/ui/ui_rect.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/game_service_ids.h"
 #include "game/gameplay/game_service_script.h"
@@ -110,6 +112,14 @@ TEST(GamesServiceScenario, TheGoalsOfASignedInGameShowOnTheAchievementsScreen) {
   }
   EXPECT_EQ(game.TextOf("AchievementName1"), "Goal 25x");
   EXPECT_EQ(game.TextOf("AchievementSteps1"), std::to_string(goals) + "/25");
+  // Goal 25x's bar is filled by its share of the steps.
+  engine::GameObject* goal25Row = game.Runtime().Find("AchievementRow1");
+  ASSERT_NE(goal25Row, nullptr);
+  const engine::Transform* bar = goal25Row->GetTransform().Find("Bar");
+  const engine::Transform* fill = goal25Row->GetTransform().Find("BarFill");
+  ASSERT_TRUE(bar && fill);
+  EXPECT_FLOAT_EQ(fill->Object().GetComponent<engine::UiRect>()->Size().x,
+                  bar->Object().GetComponent<engine::UiRect>()->Size().x * static_cast<float>(goals) / 25);
   EXPECT_TRUE(game.IsShown("AchievementUnlocked0")) << "Goal 1x";
   EXPECT_FALSE(game.Runtime().Find("AchievementUnlocked1")) << "Goal 25x: its mark stays hidden";
   const auto hatTrick = std::ranges::find(shown, std::string("Hattrick"), &game::AchievementRow::name);
