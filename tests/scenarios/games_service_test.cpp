@@ -18,6 +18,7 @@
 #include "game/scenes/ui/games_screens.h"
 #include "platform/games/games_client.h"
 #include "support/game_session.h"
+#include "support/games_device.h"
 #include "support/server_process.h"
 #include "support/temp_folder.h"
 
@@ -44,28 +45,12 @@ bool RunUntilAnswered(GameSession& game, const std::function<bool()>& done) {
 
 bool NothingInFlight() { return !game::GameServiceScript::Client().HasRequestsInFlight(); }
 
-// The achievement as the server keeps it for `player`, read by a client of its own as another
-// device would.
-std::optional<platform::AchievementState> StoredOnTheServer(const std::string& serverUrl, const std::string& player,
-                                                            const std::string& id) {
-  platform::GamesClient device({.serverUrl = serverUrl, .timeout = std::chrono::seconds(5)});
-  bool answered = false;
-  device.SignIn(player, [&answered](bool) { answered = true; });
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!answered && std::chrono::steady_clock::now() < limit) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    device.Poll();
-  }
-  return device.Lookup(id);
-}
-
 // Signed in through the title's button and dialog, a whole game played by the autopilot; its goals
 // reach the server at full time, and the achievements screen, opened from the title again, shows them.
 TEST(GamesServiceScenario, TheGoalsOfASignedInGameShowOnTheAchievementsScreen) {
   test_support::TempFolder folder{"games-scenario"};
   test_support::ServerProcess server{{"--data-dir", (folder.Path() / "server").string()}, folder.Path() / "server.log"};
-  const std::string root = server.Url("/");
-  const std::string serverUrl = root.substr(0, root.size() - 1);
+  const std::string serverUrl = test_support::GamesServiceUrl(server);
   GameSession game({.seed = kScoringSeed, .environment = {{"PLUNKFIELD_GAMES_SERVER_URL", serverUrl}}});
   ASSERT_TRUE(RunUntilAnswered(game, NothingInFlight));
   ASSERT_FALSE(game::GameServiceScript::Client().IsSignedIn()) << "nobody signed in on this device yet";
@@ -86,7 +71,7 @@ TEST(GamesServiceScenario, TheGoalsOfASignedInGameShowOnTheAchievementsScreen) {
   const int32_t goals = Controller().Player()->Score();
   ASSERT_GE(goals, 3) << "the seed's game scores a hat-trick";
   ASSERT_TRUE(RunUntilAnswered(game, NothingInFlight));
-  const auto goalsStored = StoredOnTheServer(serverUrl, player, "achievement_goal_25x");
+  const auto goalsStored = test_support::StoredAchievement(serverUrl, player, "achievement_goal_25x");
   ASSERT_TRUE(goalsStored.has_value());
   EXPECT_EQ(goalsStored->currentSteps, std::min(goals, 25));
 

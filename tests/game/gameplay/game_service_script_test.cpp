@@ -15,6 +15,7 @@
 #include "game/gameplay/game_service_ids.h"
 #include "game/gameplay/gameplay_fixture.h"
 #include "game/store/scrambled_prefs.h"
+#include "support/games_device.h"
 #include "support/server_process.h"
 #include "support/temp_folder.h"
 #include "support/test_name.h"
@@ -30,7 +31,7 @@ class GameServiceScriptTest : public GameplayFixture {
  protected:
   GameServiceScriptTest() {
     GameServiceIds::Configure({});
-    GameServiceScript::Configure(GamesConfiguration());
+    GameServiceScript::Configure({.serverUrl = test_support::GamesServiceUrl(server), .timeout = std::chrono::seconds(5)});
     GameServiceScript::SetNamePrompt([this](const std::string& remembered, GameServiceScript::NameAnswer answer) {
       offeredName = remembered;
       answer(promptAnswer);
@@ -92,23 +93,9 @@ class GameServiceScriptTest : public GameplayFixture {
     return ball;
   }
 
-  // The achievement as the server keeps it for Ana, read by a client of its own as another device would.
-  std::optional<platform::AchievementState> StoredOnTheServer(const std::string& id) {
-    platform::GamesClient device(GamesConfiguration());
-    bool answered = false;
-    device.SignIn("Ana", [&answered](bool) { answered = true; });
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!answered && std::chrono::steady_clock::now() < limit) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      device.Poll();
-    }
-    EXPECT_TRUE(device.IsSignedIn());
-    return device.Lookup(id);
-  }
-
-  platform::GamesClientConfiguration GamesConfiguration() const {
-    const std::string root = server.Url("/");
-    return {.serverUrl = root.substr(0, root.size() - 1), .timeout = std::chrono::seconds(5)};
+  // The achievement as the server keeps it for Ana.
+  std::optional<platform::AchievementState> StoredOnTheServer(const std::string& id) const {
+    return test_support::StoredAchievement(test_support::GamesServiceUrl(server), "Ana", id);
   }
 
   test_support::TempFolder folder{"game-service"};

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "engine/ui/ui_image.h"
 #include "game/gameplay/game_service_script.h"
 #include "game/screens/screen_fixture.h"
+#include "support/games_device.h"
 #include "support/server_process.h"
 #include "support/temp_folder.h"
 
@@ -18,22 +18,11 @@ using testing::ScreenFixture;
 class PlayServiceUiTest : public ScreenFixture {
  protected:
   PlayServiceUiTest() {
-    const std::string url = server.Url("/");
-    GameServiceScript::Configure({.serverUrl = url.substr(0, url.size() - 1), .timeout = std::chrono::seconds(5)});
+    GameServiceScript::Configure({.serverUrl = test_support::GamesServiceUrl(server), .timeout = std::chrono::seconds(5)});
   }
   ~PlayServiceUiTest() override { GameServiceScript::Configure({}); }
 
-  void SignIn() {
-    platform::GamesClient& client = GameServiceScript::Client();
-    bool answered = false;
-    client.SignIn("Ana", [&answered](bool) { answered = true; });
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!answered && std::chrono::steady_clock::now() < limit) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      client.Poll();
-    }
-    ASSERT_TRUE(client.IsSignedIn());
-  }
+  void SignIn() { ASSERT_TRUE(test_support::SignInAndWait(GameServiceScript::Client(), "Ana")); }
 
   test_support::TempFolder folder{"play-service-ui"};
   test_support::ServerProcess server{{"--data-dir", (folder.Path() / "data").string()}};
