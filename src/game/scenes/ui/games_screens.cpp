@@ -68,7 +68,7 @@ void GamesScreens::OpenLeaderboard() {
   for (const LeaderboardRowView& view : _data.leaderboardRows) ShowLeaderboardRow(view, nullptr);
   ShowLeaderboardRow(_data.ownRow, nullptr);
   SetActive(_data.ownRowGap, false);
-  SetText(_data.leaderboardStatus, "...");
+  SetText(_data.leaderboardStatus, _data.texts.loading);
   Show(_data.leaderboardPanel.Get(), true);
   engine::Ref<GamesScreens> self(this);
   GameServiceScript::Client().LoadLeaderboard([self](std::optional<platform::LeaderboardPage> page) {

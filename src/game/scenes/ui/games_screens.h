@@ -38,7 +38,7 @@ class GamesScreens : public engine::Component {
     engine::Ref<engine::UiText> score;
   };
   struct Texts {
-    std::string noAchievements, noScores, unreachable;
+    std::string loading, noAchievements, noScores, unreachable;
   };
   struct SceneData {
     engine::Ref<engine::UiGroup> achievementsPanel;

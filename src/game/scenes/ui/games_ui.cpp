@@ -222,7 +222,8 @@ void BuildGamesUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, Ma
   BuildSignInDialog(kit, canvas, ui);
   BuildAchievementsScreen(kit, canvas, art, ui);
   BuildLeaderboardScreen(kit, canvas, ui);
-  ui.games.texts = {kit.Theme().texts.noAchievements, kit.Theme().texts.noScores, kit.Theme().texts.leaderboardUnreachable};
+  const UiTexts& texts = kit.Theme().texts;
+  ui.games.texts = {texts.loading, texts.noAchievements, texts.noScores, texts.leaderboardUnreachable};
 }
 
 }  // namespace game
