@@ -21,8 +21,11 @@ bool RivalMarker::IsRival() const {
 
 void RivalMarker::Show(bool rival) {
   _shown = rival;
-  if (engine::GameObject* marker = _data.marker.Get()) marker->SetActive(rival);
-  if (engine::SpriteRenderer* ball = _data.ball.Get()) ball->SetColor(rival ? _data.tint : engine::Color::White());
+  if (engine::GameObject* marker = _data.marker.Get()) {
+    marker->SetActive(rival);
+    if (auto* arrow = marker->GetComponent<engine::SpriteRenderer>()) arrow->SetSortingOrder(_data.rivalOrder + 1);
+  }
+  if (engine::SpriteRenderer* ball = _data.ball.Get()) ball->SetSortingOrder(rival ? _data.rivalOrder : _data.ownOrder);
 }
 
 void RivalMarker::Update() {
