@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -68,6 +69,7 @@ class RacingGame {
   }
 
   std::filesystem::path DataDir() const { return _folder / "data"; }
+  std::filesystem::path Shot(const std::string& name) const { return _folder / "shots" / name; }
   ProgramResult Finish() { return _run.get(); }
   RaceLog Log() const { return RaceLog(DataDir()); }
 
@@ -176,7 +178,9 @@ void ExpectCountdown(const RaceLog& log, const char* who) {
   EXPECT_EQ(shown, (std::vector<int32_t>{3, 2, 1})) << who;
 }
 
-// Two games race through a real server while a third one watches the lobby.
+// Two games race through a real server while a third one watches the lobby. With
+// PLUNKFIELD_RACE_SHOTS naming a folder, the master's picture of the race is kept there as race.png
+// (scripts/screenshots does so for the README).
 TEST(RaceScenario, TwoGamesCountDownTogetherAndRaceOnTheSameRows) {
   ServerProcess server;
   const std::string masterSkin = "Green_Ball";
@@ -192,6 +196,11 @@ TEST(RaceScenario, TwoGamesCountDownTogetherAndRaceOnTheSameRows) {
   for (RacingGame* game : {&master, &joiner, &watcher}) {
     const ProgramResult result = game->Finish();
     EXPECT_EQ(result.exitCode, 0) << result.output;
+  }
+  if (const char* folder = std::getenv("PLUNKFIELD_RACE_SHOTS")) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(master.Shot("race.png"), std::filesystem::path(folder) / "race.png",
+                               std::filesystem::copy_options::overwrite_existing);
   }
   const RaceLog masterLog = master.Log();
   const RaceLog joinerLog = joiner.Log();

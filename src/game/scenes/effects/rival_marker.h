@@ -16,7 +16,8 @@ namespace game {
 // Tells the other player's ball apart in a race: while this ball's network view belongs to another
 // peer of an online room, the ball (in its owner's skin, untinted) is drawn under this peer's own,
 // and the marker (a child object, above both) points down at it from above, upright however the
-// ball spins; otherwise the marker is hidden and the ball drawn at its own order. Main thread only.
+// ball spins; from below, pointing up, while this peer's own ball sits where the marker would be.
+// Otherwise the marker is hidden and the ball drawn at its own order. Main thread only.
 class RivalMarker : public engine::Component {
  public:
   // The other player's colour: its arrow, and its score in the display.
@@ -36,11 +37,15 @@ class RivalMarker : public engine::Component {
   void Update() override;
 
  private:
+  static constexpr float kClearMargin = 0.25f;  // ball diameters
+
   bool IsRival() const;
+  bool OwnBallInTheWay() const;
   void Show(bool rival);
 
   const SceneData _data;
   bool _shown = false;
+  bool _below = false;
 };
 
 }  // namespace game
