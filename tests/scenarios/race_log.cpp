@@ -86,6 +86,39 @@ std::vector<int32_t> RaceLog::OwnBallViews() const {
   return views;
 }
 
+std::optional<std::string> RaceLog::SkinOf(int32_t viewId) const {
+  const std::string prefix = "Ball " + std::to_string(viewId) + " wears skin ";
+  const std::vector<std::string> found = StartingWith(prefix);
+  if (found.empty()) return std::nullopt;
+  return found.back().substr(prefix.size());
+}
+
+std::vector<RaceLog::ScoreSample> RaceLog::ScoreTrack(int32_t viewId, bool mine) const {
+  const std::string prefix = "Score " + std::to_string(viewId) + (mine ? " mine " : " copy ");
+  std::vector<ScoreSample> track;
+  for (const std::string& line : StartingWith(prefix)) {
+    std::istringstream fields(line.substr(prefix.size()));
+    ScoreSample sample;
+    std::string at;
+    int64_t micros = 0;
+    if (fields >> sample.score >> at >> micros && at == "at") {
+      sample.timeMs = static_cast<double>(micros) / 1000.0;
+      track.push_back(sample);
+    }
+  }
+  return track;
+}
+
+double RaceLog::LastTraceMs() const {
+  static const std::regex kTrace(R"((Ball|Score) \d+ (mine|copy) .* at (\d+))");
+  double last = 0;
+  std::smatch match;
+  for (const std::string& line : _lines) {
+    if (std::regex_match(line, match, kTrace)) last = std::max(last, std::stod(match[3]) / 1000.0);
+  }
+  return last;
+}
+
 std::optional<std::chrono::system_clock::time_point> RaceLog::FirstTimeOf(const std::filesystem::path& dataDir,
                                                                           std::string_view line) {
   std::ifstream in(dataDir / kLogFileName);

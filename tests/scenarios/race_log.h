@@ -36,6 +36,17 @@ class RaceLog {
   std::vector<BallSample> BallTrack(int32_t viewId, bool mine) const;
   // View ids of the balls this game owned.
   std::vector<int32_t> OwnBallViews() const;
+  // The skin the ball of view `viewId` was dressed in ("Green_Ball"), or nothing.
+  std::optional<std::string> SkinOf(int32_t viewId) const;
+
+  struct ScoreSample {
+    double timeMs = 0;  // the machine's steady clock
+    int32_t score = 0;
+  };
+  // The scores of the ball of view `viewId` as its owner counted them ("mine") or a copy showed them.
+  std::vector<ScoreSample> ScoreTrack(int32_t viewId, bool mine) const;
+  // The steady-clock stamp of the last ball or score trace line: when the game last traced the race.
+  double LastTraceMs() const;
 
   // When the first line exactly `line` was written, by the log's own stamp (local wall-clock time).
   static std::optional<std::chrono::system_clock::time_point> FirstTimeOf(const std::filesystem::path& dataDir,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -14,6 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/prefs/preference_store.h"
+#include "game/shared/player_avatar.h"
+#include "game/store/scrambled_prefs.h"
 #include "scenarios/program_run.h"
 #include "scenarios/race_log.h"
 #include "support/server_process.h"
@@ -32,15 +36,26 @@ constexpr float kShownPositionTolerance = 0.3f;
 constexpr int kPlaySeconds = 60;
 constexpr const char* kCreatedPrefix = "Create Room Queued status: True, ID: ";
 
+// A player who owns the skin `skin` and wears it, as the shop leaves the store.
+void WearSkin(const std::filesystem::path& dataDir, game::AvatarVariation skin) {
+  std::filesystem::create_directories(dataDir);
+  auto store = engine::PreferenceStore::Open(dataDir / "prefs.sqlite");
+  const auto kind = static_cast<int32_t>(skin);
+  game::ScrambledWrite(*store, fmt::format("AvatarUnlocked-{}", kind), "1");
+  game::ScrambledWrite(*store, "CurrentAvatarType", std::to_string(kind));
+}
+
 // One headless game paced to real time, with its own data folder, settings pointing at `server`,
-// an input script that leads it through the menus and, unless told otherwise, the autopilot at the keys.
+// an input script that leads it through the menus, the autopilot at the keys unless told otherwise,
+// and the ball in the skin `skin`.
 class RacingGame {
  public:
   enum class Keys { Autopilot, Untouched };
 
   RacingGame(std::string_view label, const ServerProcess& server, const std::string& script,
-             Keys keys = Keys::Autopilot)
+             Keys keys = Keys::Autopilot, game::AvatarVariation skin = game::AvatarVariation::Ball)
       : _folder(label, TempFolder::Keep::IfTheTestFailed) {
+    if (skin != game::AvatarVariation::Ball) WearSkin(DataDir(), skin);
     std::ofstream(_folder / "config.toml") << fmt::format(
         "relay.port = {}\naccounts.server_url = \"http://127.0.0.1:{}/\"\n", server.RelayPort(), server.Port());
     std::ofstream(_folder / "race.script") << script;
@@ -54,6 +69,7 @@ class RacingGame {
   }
 
   std::filesystem::path DataDir() const { return _folder / "data"; }
+  std::filesystem::path Shot(const std::string& name) const { return _folder / "shots" / name; }
   ProgramResult Finish() { return _run.get(); }
   RaceLog Log() const { return RaceLog(DataDir()); }
 
@@ -121,23 +137,70 @@ LayoutAgreement CompareLayouts(const std::map<std::string, std::vector<std::stri
   return agreement;
 }
 
+// Whether the score that `viewer` showed last for a ball is one its owner had within one
+// interpolation delay of the viewer's last trace; and whether the viewer saw the owner's scores in
+// order, every one the owner had counted by then.
+struct ShownScore {
+  int32_t ownerFinal = 0;
+  int32_t shownLast = 0;
+  bool lastWithinDelay = false;
+  bool inOrder = false;
+};
+
+ShownScore CompareScores(const std::vector<RaceLog::ScoreSample>& owner, const std::vector<RaceLog::ScoreSample>& shown,
+                         double viewerEndMs) {
+  ShownScore result;
+  if (!owner.empty()) result.ownerFinal = owner.back().score;
+  if (!shown.empty()) result.shownLast = shown.back().score;
+  const double settled = viewerEndMs - kInterpolationDelayMs;
+  std::vector<int32_t> allowed{0};  // the owner's score at `settled`, then each change after it until the end
+  std::vector<int32_t> counted;     // the owner's scores by `settled`
+  for (const RaceLog::ScoreSample& sample : owner) {
+    if (sample.timeMs <= settled) {
+      allowed.front() = sample.score;
+      counted.push_back(sample.score);
+    } else if (sample.timeMs <= viewerEndMs) {
+      allowed.push_back(sample.score);
+    }
+  }
+  result.lastWithinDelay = std::find(allowed.begin(), allowed.end(), result.shownLast) != allowed.end();
+  std::vector<int32_t> seen;
+  for (const RaceLog::ScoreSample& sample : shown) seen.push_back(sample.score);
+  std::vector<int32_t> owned;
+  for (const RaceLog::ScoreSample& sample : owner) owned.push_back(sample.score);
+  result.inOrder = seen.size() >= counted.size() && seen.size() <= owned.size() &&
+                   std::equal(seen.begin(), seen.end(), owned.begin());
+  return result;
+}
+
 void ExpectCountdown(const RaceLog& log, const char* who) {
   const std::vector<int32_t> shown = log.NumbersAfter("Countdown shows ");
   EXPECT_EQ(shown, (std::vector<int32_t>{3, 2, 1})) << who;
 }
 
-// Two games race through a real server while a third one watches the lobby.
+// Two games race through a real server while a third one watches the lobby. With
+// PLUNKFIELD_RACE_SHOTS naming a folder, the master's picture of the race is kept there as race.png
+// (scripts/screenshots does so for the README).
 TEST(RaceScenario, TwoGamesCountDownTogetherAndRaceOnTheSameRows) {
   ServerProcess server;
-  RacingGame master("race-master", server, ToLobby() + "click CreateRoomButton\n" + UntilPlay() + PlayFor(kPlaySeconds));
+  const std::string masterSkin = "Green_Ball";
+  const std::string joinerSkin = "Purple_Ball";
+  RacingGame master("race-master", server, ToLobby() + "click CreateRoomButton\n" + UntilPlay() + PlayFor(kPlaySeconds),
+                    RacingGame::Keys::Autopilot, *game::AvatarVariationFromName(masterSkin));
   ASSERT_TRUE(RaceLog::WaitFor(master.DataDir(), kCreatedPrefix, std::chrono::seconds(20)));
   RacingGame joiner("race-joiner", server,
-                    ToLobby() + "click JoinRoomButton\nwait 20\nclick RoomBtn0\n" + UntilPlay() + PlayFor(kPlaySeconds));
+                    ToLobby() + "click JoinRoomButton\nwait 20\nclick RoomBtn0\n" + UntilPlay() + PlayFor(kPlaySeconds),
+                    RacingGame::Keys::Autopilot, *game::AvatarVariationFromName(joinerSkin));
   RacingGame watcher("race-watcher", server, ToLobby() + "wait 12s\nquit\n");
 
   for (RacingGame* game : {&master, &joiner, &watcher}) {
     const ProgramResult result = game->Finish();
     EXPECT_EQ(result.exitCode, 0) << result.output;
+  }
+  if (const char* folder = std::getenv("PLUNKFIELD_RACE_SHOTS")) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(master.Shot("race.png"), std::filesystem::path(folder) / "race.png",
+                               std::filesystem::copy_options::overwrite_existing);
   }
   const RaceLog masterLog = master.Log();
   const RaceLog joinerLog = joiner.Log();
@@ -181,8 +244,24 @@ TEST(RaceScenario, TwoGamesCountDownTogetherAndRaceOnTheSameRows) {
     const RaceLog& ownerLog;
     const RaceLog& viewerLog;
     int32_t view;
-  } balls[] = {{"master's ball on the joiner", masterLog, joinerLog, masterLog.OwnBallViews().front()},
-               {"joiner's ball on the master", joinerLog, masterLog, joinerLog.OwnBallViews().front()}};
+    const std::string& skin;
+  } balls[] = {{"master's ball on the joiner", masterLog, joinerLog, masterLog.OwnBallViews().front(), masterSkin},
+               {"joiner's ball on the master", joinerLog, masterLog, joinerLog.OwnBallViews().front(), joinerSkin}};
+  int32_t goals = 0;
+  for (const auto& ball : balls) {
+    EXPECT_EQ(ball.ownerLog.SkinOf(ball.view), ball.skin) << ball.name << ": its owner sees the skin it chose";
+    EXPECT_EQ(ball.viewerLog.SkinOf(ball.view), ball.skin) << ball.name << ": the other sees it in that skin too";
+    const ShownScore score = CompareScores(ball.ownerLog.ScoreTrack(ball.view, true),
+                                           ball.viewerLog.ScoreTrack(ball.view, false), ball.viewerLog.LastTraceMs());
+    std::printf("%s: owner's score %d, shown %d at the end\n", ball.name, score.ownerFinal, score.shownLast);
+    EXPECT_TRUE(score.lastWithinDelay) << ball.name << ": shows " << score.shownLast << ", owner ended on "
+                                       << score.ownerFinal;
+    EXPECT_TRUE(score.inOrder) << ball.name << ": every score the owner counted, in order";
+    goals += score.ownerFinal;
+  }
+  // The autopilot steers for the gaps, not the goals: a race may end without one, and then only
+  // the unit tests see a score travel.
+  std::printf("Goals in the race: %d\n", goals);
   for (const auto& ball : balls) {
     const ShownError error = CompareShown(ball.ownerLog.BallTrack(ball.view, true), ball.viewerLog.BallTrack(ball.view, false));
     std::printf("%s: %zu of %zu shown positions within %.1f units, 95th percentile %.3f\n", ball.name, error.within,

@@ -69,6 +69,7 @@ void PlayerScript::Awake() {
   }
   view->RegisterRpc<float, engine::Vec2>(Call_Turn,
                                          [this](float speed, engine::Vec2 force) { Call_Turn_RPC(speed, force); });
+  view->RegisterRpc<int32_t>(Call_Score, [this](int32_t score) { Call_Score_RPC(score); });
 }
 
 platform::NetworkView* PlayerScript::PV() {
@@ -144,6 +145,7 @@ void PlayerScript::OnTriggerEnter2D(engine::Collider2D& other) {
 void PlayerScript::ScoreGoal(engine::GameObject& trigger) {
   _score += 1;
   engine::Log::Info(fmt::format("Goal {}", _score));  // scripts wait for it ("expect Goal 1")
+  ShareScore();
   trigger.SetActive(false);
   if (engine::Transform* goal = trigger.GetTransform().Parent()) {
     if (auto* sprite = goal->Object().GetComponent<engine::SpriteRenderer>()) sprite->SetColor(kGoalScored);

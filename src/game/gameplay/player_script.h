@@ -36,12 +36,17 @@ namespace game {
 // catches up runs several steps over the same touches), keys A and D steer, and the ground check drives the
 // landing and falling cues. A second yellow card becomes a red card, which freezes steering for
 // disableMoveDuration seconds of game time; a red card during a freeze restarts it. A ball without
-// its dust template is named once when it wakes and lands without dust. Main thread only.
+// its dust template is named once when it wakes and lands without dust.
+//
+// Online, the owner tells the other peers each new score of its ball (Call_Score_RPC), so the copy's
+// Score() is what its owner counts; the relay takes the call only from the ball's owner, and a copy
+// refuses a negative score. Main thread only.
 class PlayerScript : public engine::Component {
  public:
   enum class debuffType : int32_t { None = 0, YellowCard = 1, RedCard = 2 };
 
   static constexpr const char* Call_Turn = rpc::kTurn;
+  static constexpr const char* Call_Score = rpc::kScore;
   static constexpr float k_GroundedRadius = 0.2f;
 
   struct SceneData {
@@ -84,6 +89,8 @@ class PlayerScript : public engine::Component {
   bool IsMine();
   void SendTurn(float speed, engine::Vec2 force);
   void Call_Turn_RPC(float speed, engine::Vec2 force);
+  void ShareScore();
+  void Call_Score_RPC(int32_t score);
   void Debuff(debuffType type);
   void DisableMove();
   engine::Task OnDisableMove();

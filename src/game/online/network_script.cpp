@@ -181,7 +181,9 @@ void NetworkScript::SpawnPlayer() {
   GameControllerScript* controller = GameControllerScript::Instance();
   if (controller && controller->Player()) GetRuntime().Destroy(controller->Player()->Object());
 
-  engine::GameObject* ball = net->Instantiate(_sceneData.player, start->GetTransform().Position(), {}, 0, {});
+  const AvatarVariation skin = _sceneData.wornSkin ? _sceneData.wornSkin() : AvatarVariation::Ball;
+  engine::GameObject* ball = net->Instantiate(_sceneData.player, start->GetTransform().Position(), {}, 0,
+                                              {wire::NetValue(static_cast<int32_t>(skin))});
   if (!ball) return;
   if (controller) controller->SetPlayer(ball->GetComponent<PlayerScript>());
   const platform::NetworkView* ballView = ball->GetComponent<platform::NetworkView>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "wire/net_value.h"
 #include "game/online/account_settings.h"
 #include "game/online/login_acc.h"
+#include "game/shared/player_avatar.h"
 #include "game/shared/property_list.h"
 #include "game/shared/remote_call_names.h"
 
@@ -66,6 +68,9 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   struct SceneData {
     std::string player;  // name of the ball's network template (registered with the service)
     std::vector<engine::Ref<engine::GameObject>> playerPos;  // start points: [0] master client, [1] the other
+    // The skin this player's ball wears; its spawn carries it as instantiation data, so every peer
+    // dresses the ball alike. Unset: the default skin.
+    std::function<AvatarVariation()> wornSkin;
   };
 
   explicit NetworkScript(SceneData data);
@@ -100,8 +105,8 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   // `room`'s property named by `property` (the current room's when null) as text; the empty text
   // for a missing key, a value that is not text, no room, or a value outside PropertyList.
   static std::string GetRoomProperties(PropertyList property, const platform::RoomInfo* room = nullptr);
-  // Replaces the scene's ball by this peer's own networked one at its start point, and has every
-  // peer put it under "Players".
+  // Replaces the scene's ball by this peer's own networked one at its start point, wearing the worn
+  // skin (its kind, as int32, the one instantiation value), and has every peer put it under "Players".
   void SpawnPlayer();
   // Remote-callable: puts the object of view `id` under "Players", keeping its world position.
   void Call_SpawnPlayer_RPC(int32_t id);

@@ -29,6 +29,13 @@ void PlayerAvatarScript::Start() {
   ChangeAvatar(_data.currType);
 }
 
+AvatarVariation PlayerAvatarScript::WornType() const {
+  for (const PlayerAvatar& entry : _data.avatarVariationList) {
+    if (entry.AvatarType == _data.currType && entry.IsUnlock) return _data.currType;
+  }
+  return AvatarVariation::Ball;
+}
+
 void PlayerAvatarScript::UnlockAvatar(AvatarVariation avatar) {
   for (PlayerAvatar& entry : _data.avatarVariationList) {
     if (entry.AvatarType == avatar) entry.IsUnlock = true;

@@ -38,6 +38,9 @@ class PlayerAvatarScript : public engine::Component {
 
   const std::vector<PlayerAvatar>& AvatarVariationList() const { return _data.avatarVariationList; }
   AvatarVariation CurrType() const { return _data.currType; }
+  // The skin the ball shows: CurrType when it is owned, otherwise the scene's own (Ball), which a
+  // stored choice that is not owned leaves on it.
+  AvatarVariation WornType() const;
 
   // Marks every entry of kind `avatar` as owned, then saves.
   void UnlockAvatar(AvatarVariation avatar);

@@ -20,6 +20,11 @@ void Mix(uint64_t& hash, uint32_t word) {
   }
 }
 
+int64_t SteadyMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 uint64_t LayoutHash(const std::vector<int32_t>& firstRandom, const std::vector<int32_t>& secondRandom,
                                const std::vector<int32_t>& thirdRandom, const std::vector<float>& randomPos) {
   uint64_t hash = kFnvOffset;
@@ -40,10 +45,12 @@ void RaceTrace::RowLayout(std::string_view rowName, const std::vector<int32_t>& 
 }
 
 void RaceTrace::Ball(int32_t viewId, bool mine, engine::Vec2 position) {
-  const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now().time_since_epoch());
   engine::Log::Debug(fmt::format("Ball {} {} {:.4f} {:.4f} at {}", viewId, mine ? "mine" : "copy", position.x,
-                                 position.y, now.count()));
+                                 position.y, SteadyMicros()));
+}
+
+void RaceTrace::Score(int32_t viewId, bool mine, int32_t score) {
+  engine::Log::Debug(fmt::format("Score {} {} {} at {}", viewId, mine ? "mine" : "copy", score, SteadyMicros()));
 }
 
 }  // namespace game

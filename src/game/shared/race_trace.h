@@ -9,7 +9,7 @@
 namespace game {
 
 // Debug log lines that let two games of one race be compared afterwards: each row layout as it is
-// applied, and where each ball is shown, stamped with the machine's steady clock (shared by every
+// applied, where each ball is shown and the scores each shows, stamped with the machine's steady clock (shared by every
 // process on it). Written only while online, so single-player logs stay as they were.
 class RaceTrace {
  public:
@@ -19,6 +19,8 @@ class RaceTrace {
                         const std::vector<float>& randomPos);
   // "Ball VIEW mine|copy X Y at MICROSECONDS".
   static void Ball(int32_t viewId, bool mine, engine::Vec2 position);
+  // "Score VIEW mine|copy N at MICROSECONDS": a ball's score as its owner counts it or as a copy shows it.
+  static void Score(int32_t viewId, bool mine, int32_t score);
 };
 
 }  // namespace game

@@ -12,5 +12,6 @@ inline constexpr const char* kTurn = wire::rpc::kTurn;
 inline constexpr const char* kPlayerJoinedRoomNetwork = wire::rpc::kPlayerJoinedRoomNetwork;
 inline constexpr const char* kPreCountdown = wire::rpc::kPreCountdown;
 inline constexpr const char* kPostCountdown = wire::rpc::kPostCountdown;
+inline constexpr const char* kScore = wire::rpc::kScore;
 
 }  // namespace game::rpc

@@ -70,7 +70,7 @@ class AccountFixture : public NetFixture {
   NetworkScript& MakeScript() {
     engine::GameObject& object = scene.CreateObject("Network " + std::to_string(++_scripts));
     object.AddComponent<platform::NetworkView>(100 + _scripts);
-    NetworkScript& script = object.AddComponent<NetworkScript>(NetworkScript::SceneData{"Ball", {&object, &object}});
+    NetworkScript& script = object.AddComponent<NetworkScript>(NetworkScript::SceneData{"Ball", {&object, &object}, {}});
     script.success_LoginAndGetData_LoginUser.Add([this](const LoginAcc& record) { raised.push_back(record); });
     return script;
   }

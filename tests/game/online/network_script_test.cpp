@@ -55,7 +55,7 @@ class NetworkScriptTest : public NetFixture {
 
     engine::GameObject& object = scene.CreateObject("Network");
     object.AddComponent<platform::NetworkView>(kNetworkViewId);
-    script = &object.AddComponent<NetworkScript>(NetworkScript::SceneData{"Ball", {startMaster, startOther}});
+    script = &object.AddComponent<NetworkScript>(NetworkScript::SceneData{"Ball", {startMaster, startOther}, [this] { return worn; }});
     script->connected.Add([this] { events.push_back("connected"); });
     script->disconnected.Add([this] { events.push_back("disconnected"); });
     script->createdRoom.Add([this] { events.push_back("createdRoom"); });
@@ -82,6 +82,7 @@ class NetworkScriptTest : public NetFixture {
 
   engine::LogCapture log;
   std::vector<std::string> events;
+  game::AvatarVariation worn = game::AvatarVariation::Ball;  // the skin the player's ball wears
   std::vector<std::string> lastRoomList;
   engine::GameObject* startMaster = nullptr;
   engine::GameObject* startOther = nullptr;
@@ -378,7 +379,20 @@ TEST_F(NetworkScriptTest, SpawnPlayerOnTheOtherPeerUsesTheSecondStartPoint) {
   EXPECT_EQ(online->sentRpcs[0].message.method, "Call_SpawnPlayer_RPC");
   EXPECT_EQ(online->sentRpcs[0].message.viewId, kNetworkViewId);
   EXPECT_EQ(online->sentRpcs[0].message.args, (std::vector<NetValue>{NetValue(2001)}));
-  EXPECT_EQ(online->instantiations.size(), 1u);
+  ASSERT_EQ(online->instantiations.size(), 1u);
+  EXPECT_EQ(online->instantiations[0].data, (std::vector<NetValue>{NetValue(0)})) << "the default skin";
+}
+
+TEST_F(NetworkScriptTest, SpawnPlayerSendsTheWornSkinWithTheBall) {
+  RegisterBall();
+  ConnectOnlineInRoom(1, 1, true);
+  worn = game::AvatarVariation::Purple_Ball;
+  script->SpawnPlayer();
+  ASSERT_EQ(online->instantiations.size(), 1u);
+  EXPECT_EQ(online->instantiations[0].data, (std::vector<NetValue>{NetValue(5)}));
+  platform::NetworkView* view = net.FindView(1001);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->InstantiationData(), online->instantiations[0].data) << "this peer's own ball is told the same";
 }
 
 TEST_F(NetworkScriptTest, SpawnPlayerCallsWithWrongArgumentsAreDropped) {

@@ -30,6 +30,11 @@ std::vector<wire::NetValue> TurnArgs() { return {wire::NetValue(2.5f), wire::Net
 
 r::RemoteCall Turn(int32_t view) { return r::RemoteCall{view, wire::rpc::kTurn, r::CallTarget::AllViaServer, TurnArgs(), 0}; }
 
+// A ball's score, as its owner tells the other peers.
+r::RemoteCall Score(int32_t view, int32_t score) {
+  return r::RemoteCall{view, wire::rpc::kScore, r::CallTarget::All, {wire::NetValue(score)}, 0};
+}
+
 r::RemoteCall SceneCall(const char* method, std::vector<wire::NetValue> args = {}) {
   return r::RemoteCall{kSceneView, method, r::CallTarget::AllViaServer, std::move(args), 0};
 }
@@ -129,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheatCase{"turn the guest's ball to all", r::RemoteCall{kGuestBall, wire::rpc::kTurn, r::CallTarget::All, TurnArgs(), 2},
                   r::RelayError::NotViewOwner},
         CheatCase{"turn a ball nobody made", Turn(7001), r::RelayError::UnknownView},
+        CheatCase{"give the host's ball a score", Score(kHostBall, 0), r::RelayError::NotViewOwner},
+        CheatCase{"give the guest's ball a score to all", Score(kGuestBall, 99), r::RelayError::NotViewOwner},
         CheatCase{"set the time left", r::SetRoomProperties{wire::NetTable{{"TL", 1}}}, r::RelayError::NotMaster},
         CheatCase{"reopen the room", r::SetRoomOpen{true}, r::RelayError::NotMaster},
         CheatCase{"lay out a row", SceneCall(wire::rpc::kGenerateLandLocate, {wire::NetValue(std::vector<int32_t>{1})}),
@@ -197,6 +204,26 @@ TEST_F(RelayCheatTest, AFloodIsDroppedThenCutOffWhileTheHonestPairPlaysOn) {
   EXPECT_TRUE(guest->Take<r::RemoteCall>()) << "the honest pair's calls still go round";
   EXPECT_TRUE(host->Take<r::RemoteCall>([](const r::RemoteCall& m) { return m.viewId == kGuestBall; }));
   EXPECT_GT(host->Everything().size(), hostSeen);
+}
+
+// The score that a ball's owner announces reaches every other player and, sent to all, not the owner again.
+TEST_F(RelayCheatTest, TheOwnersScoreOfItsBallReachesTheOthers) {
+  guest->Send(Score(kGuestBall, 4));
+  const auto isScore = [](const r::RemoteCall& m) { return m.viewId == kGuestBall && m.method == wire::rpc::kScore; };
+  for (RelayTestClient* other : {host.get(), cheat.get()}) {
+    const auto call = other->Take<r::RemoteCall>(isScore);
+    ASSERT_TRUE(call) << "the score did not arrive";
+    EXPECT_EQ(call->args, std::vector<wire::NetValue>{wire::NetValue(4)});
+    EXPECT_EQ(call->senderActor, 2) << "stamped with its sender";
+  }
+  ExpectHonestPairUnaffected(host->Everything().size());
+  EXPECT_EQ(std::count_if(guest->Everything().begin(), guest->Everything().end(),
+                          [](const r::Message& m) {
+                            const auto* call = std::get_if<r::RemoteCall>(&m);
+                            return call && call->method == wire::rpc::kScore;
+                          }),
+            0)
+      << "a call to all ran on its sender already";
 }
 
 TEST_F(RelayCheatTest, OnePeerMakesOnlyAFewRoomsAMinute) {

@@ -123,6 +123,7 @@ void LoadUi(GameArt& art, const GameData& data) {
   art.uiYellowCard = Ui("ui yellow card", [] { return engine::PaintCard(engine::CardColor::Yellow, UiPixels(72), UiPixels(100)); });
   art.uiRedCard = Ui("ui red card", [] { return engine::PaintCard(engine::CardColor::Red, UiPixels(72), UiPixels(100)); });
   art.uiArrowUp = Ui("ui arrow up", [] { return PaintArrowUp(UiPixels(90), UiPixels(120), Color{0.3f, 0.9f, 0.35f, 1}); });
+  art.uiMarkerArrow = Ui("ui marker arrow", [] { return PaintArrowUp(UiPixels(90), UiPixels(120), Color::White()); });
   art.uiChevronLeft = Ui("ui chevron left", [] { return PaintChevronLeft(UiPixels(220), UiPixels(220), Color::White()); });
   art.uiChevronRight =
       Ui("ui chevron right", [] { return MirroredX(PaintChevronLeft(UiPixels(220), UiPixels(220), Color::White())); });

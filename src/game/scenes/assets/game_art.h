@@ -47,6 +47,7 @@ struct GameArt {
   std::shared_ptr<engine::Sprite> uiYellowCard;
   std::shared_ptr<engine::Sprite> uiRedCard;
   std::shared_ptr<engine::Sprite> uiArrowUp;
+  std::shared_ptr<engine::Sprite> uiMarkerArrow;  // white: its user tints it
   std::shared_ptr<engine::Sprite> uiChevronLeft;
   std::shared_ptr<engine::Sprite> uiChevronRight;
   std::shared_ptr<engine::Sprite> uiBurst;

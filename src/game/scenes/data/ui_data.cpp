@@ -66,6 +66,7 @@ UiTexts ReadTexts(DataTable table) {
   t.chooseMode = table.String("choose_mode");
   t.singlePlayer = table.String("single_player");
   t.score = table.String("score");
+  t.rival = table.String("rival");
   t.best = table.String("best");
   t.coins = table.String("coins");
   t.gameOver = table.String("game_over");

@@ -34,7 +34,7 @@ struct UiLayout {
 };
 
 struct UiTexts {
-  std::string title, subtitle, play, about, chooseMode, singlePlayer, score, best, coins, gameOver, newRecord,
+  std::string title, subtitle, play, about, chooseMode, singlePlayer, score, rival, best, coins, gameOver, newRecord,
       doubleCoins, restart, aboutTitle, aboutBody, back, tutorialTitle, closeTutorial, tips, getReady, goal, meme,
       newSpikes, newCards, loading, shop, shopTitle, buy, daily, dailyTitle, paused, resume, twoPlayers, lobbyTitle,
       online, rooms, players, lobbyHint, createRoom, joinRoom, roomListTitle, noRooms, waitingHint, join;

@@ -9,6 +9,7 @@
 #include "game/gameplay/player_script.h"
 #include "game/scenes/assets/game_art.h"
 #include "game/scenes/data/world_data.h"
+#include "game/scenes/effects/ball_skin.h"
 #include "game/scenes/effects/effect_animation.h"
 #include "game/scenes/effects/rival_marker.h"
 #include "game/scenes/main/shaft_builder.h"
@@ -22,11 +23,16 @@ namespace {
 constexpr int32_t kBallOrder = 10;
 constexpr int32_t kDustOrder = 11;
 constexpr float kDustSize = 0.8f;
-// The other player's ball: a cool tint over its skin and a warm arrow above it, in ball diameters.
-constexpr engine::Color kRivalTint = engine::Color::FromRgba8(150, 200, 255);
-constexpr engine::Color kRivalMarkerColor = engine::Color::FromRgba8(255, 196, 64);
-constexpr float kRivalMarkerSize = 0.7f;
+// The other player's ball and its arrow go under this peer's own ball, so they never hide it.
+constexpr int32_t kRivalBallOrder = kBallOrder - 2;
+constexpr float kRivalMarkerSize = 0.7f;  // ball diameters
 constexpr float kRivalMarkerHeight = 1.1f;
+
+std::vector<std::shared_ptr<engine::Sprite>> Pictures(const std::vector<PlayerAvatar>& skins) {
+  std::vector<std::shared_ptr<engine::Sprite>> pictures;
+  for (const PlayerAvatar& skin : skins) pictures.push_back(skin.Sprite);
+  return pictures;
+}
 
 engine::ObjectTemplate DustTemplate(std::shared_ptr<engine::Sprite> sprite, float seconds) {
   return [sprite = std::move(sprite), seconds](engine::Scene& scene, engine::Transform* parent) -> engine::GameObject& {
@@ -42,9 +48,9 @@ engine::ObjectTemplate DustTemplate(std::shared_ptr<engine::Sprite> sprite, floa
 
 }  // namespace
 
-engine::ObjectTemplate BallTemplate(const WorldData& world, const GameArt& art) {
+engine::ObjectTemplate BallTemplate(const WorldData& world, const GameArt& art, const std::vector<PlayerAvatar>& skins) {
   return [data = world.ball, dustSeconds = world.effects.dustSeconds, field = CameraField(world), sprite = art.ball,
-          dust = art.dust, arrow = art.uiArrowUp](
+          dust = art.dust, arrow = art.uiMarkerArrow, pictures = Pictures(skins)](
              engine::Scene& scene, engine::Transform* parent) -> engine::GameObject& {
     engine::GameObject& ball = scene.CreateObject("Ball", parent);
     ball.SetTag("Player");
@@ -68,13 +74,15 @@ engine::ObjectTemplate BallTemplate(const WorldData& world, const GameArt& art) 
     engine::GameObject& marker = scene.CreateObject("RivalMarker", &ball.GetTransform());
     auto& markerRenderer = marker.AddComponent<engine::SpriteRenderer>(arrow);
     markerRenderer.SetSize(engine::Vec2{kRivalMarkerSize, kRivalMarkerSize});
-    markerRenderer.SetSortingOrder(kBallOrder + 1);
-    markerRenderer.SetColor(kRivalMarkerColor);
+    markerRenderer.SetColor(RivalMarker::kColor);
     ball.AddComponent<RivalMarker>(RivalMarker::SceneData{
         .marker = engine::Ref<engine::GameObject>(&marker),
         .ball = engine::Ref<engine::SpriteRenderer>(&renderer),
-        .tint = kRivalTint,
+        .ownOrder = kBallOrder,
+        .rivalOrder = kRivalBallOrder,
         .height = kRivalMarkerHeight});
+    ball.AddComponent<BallSkin>(
+        BallSkin::SceneData{.skins = pictures, .ball = engine::Ref<engine::SpriteRenderer>(&renderer)});
 
     PlayerScript::SceneData script;
     script.speed = data.steerSpeed;
@@ -87,8 +95,9 @@ engine::ObjectTemplate BallTemplate(const WorldData& world, const GameArt& art) 
   };
 }
 
-engine::Ref<PlayerScript> BuildBall(engine::Scene& scene, const WorldData& world, const GameArt& art, engine::Vec3 position) {
-  engine::GameObject& ball = BallTemplate(world, art)(scene, nullptr);
+engine::Ref<PlayerScript> BuildBall(engine::Scene& scene, const WorldData& world, const GameArt& art,
+                                    const std::vector<PlayerAvatar>& skins, engine::Vec3 position) {
+  engine::GameObject& ball = BallTemplate(world, art, skins)(scene, nullptr);
   ball.GetTransform().SetLocalPosition(position);
   ball.GetComponent<platform::NetworkView>()->SetViewId(SceneViewIds::kSceneBall);
   return ball.GetComponent<PlayerScript>();

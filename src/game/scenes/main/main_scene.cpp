@@ -70,13 +70,18 @@ void BuildAudio(engine::Scene& scene, const GameSounds& sounds) {
   scene.CreateObject("AudioPlayer").AddComponent<AudioScript>(std::move(data));
 }
 
-void BuildNetwork(engine::Scene& scene, const WorldData& world, const GameArt& art, const BuiltRows& rows) {
+void BuildNetwork(engine::Scene& scene, const WorldData& world, const GameArt& art, const BuiltRows& rows,
+                  const std::vector<PlayerAvatar>& skinList, engine::Ref<PlayerAvatarScript> skins) {
   if (auto* service = scene.GetRuntime().Service<platform::MultiplayerService>()) {
-    service->RegisterTemplate(kBallTemplateName, BallTemplate(world, art));
+    service->RegisterTemplate(kBallTemplateName, BallTemplate(world, art, skinList));
   }
   scene.CreateObject(NetworkScript::kPlayersObjectName);
   NetworkScript::SceneData data;
   data.player = kBallTemplateName;
+  data.wornSkin = [skins] {
+    const PlayerAvatarScript* keeper = skins.Get();
+    return keeper ? keeper->WornType() : AvatarVariation::Ball;
+  };
   for (size_t i = 0; i < rows.onlineStarts.size(); ++i) {
     engine::GameObject& point = scene.CreateObject("StartPoint " + std::to_string(i + 1));
     point.GetTransform().SetLocalPosition(rows.onlineStarts[i]);
@@ -145,7 +150,8 @@ void WireButtons(const MainUi::Buttons& buttons, const engine::Ref<UIScript>& sc
 // The keepers of the player's progress beside the game: ball skins, daily challenges with the
 // network clock they wait for, the games service, the reminder a player leaving the game gets, and
 // sharing (the game-over menu's share button calls it directly).
-engine::Ref<PlayerAvatarScript> BuildProgress(engine::Scene& scene, const GameData& data, const MainUi& ui) {
+engine::Ref<PlayerAvatarScript> BuildProgress(engine::Scene& scene, const GameData& data, const MainUi& ui,
+                                              std::vector<PlayerAvatar> skinList) {
   engine::GameObject& keepers = scene.CreateObject("ProgressKeepers");
   keepers.AddComponent<TimeScript>();
   keepers.AddComponent<GameServiceScript>();
@@ -171,7 +177,7 @@ engine::Ref<PlayerAvatarScript> BuildProgress(engine::Scene& scene, const GameDa
     if (PluginWrapper* target = share.Get()) target->ClickForShare_Button(true);
   });
   PlayerAvatarScript::SceneData skins;
-  skins.avatarVariationList = MakePlayerAvatars(data.skins, data.world.ball.diameter);
+  skins.avatarVariationList = std::move(skinList);
   return &keepers.AddComponent<PlayerAvatarScript>(std::move(skins));
 }
 
@@ -221,14 +227,15 @@ void BuildMainScene(engine::Scene& scene, const GameData& data, const GameArt& a
   BuildShaft(scene, world, art);
   BuildPlayfieldSheet(scene, world, art);
   MainParts parts;
-  parts.ball = BuildBall(scene, world, art, rows.ballStart);
+  const std::vector<PlayerAvatar> skinList = MakePlayerAvatars(data.skins, world.ball.diameter);
+  parts.ball = BuildBall(scene, world, art, skinList, rows.ballStart);
 
   MainUi ui = BuildMainUi(scene, data, art);
-  parts.skins = BuildProgress(scene, data, ui);
+  parts.skins = BuildProgress(scene, data, ui, skinList);
   parts.screens = BuildScreens(scene, ui);
   BuildGameController(scene, world, ui, parts, rows, std::move(flags));
   BuildAudio(scene, sounds);
-  BuildNetwork(scene, world, art, rows);
+  BuildNetwork(scene, world, art, rows, skinList, parts.skins);
 }
 
 }  // namespace game

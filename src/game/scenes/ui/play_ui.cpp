@@ -5,8 +5,10 @@
 #include "engine/ui/ui_text.h"
 #include "game/scenes/assets/game_art.h"
 #include "game/scenes/data/ui_data.h"
+#include "game/scenes/effects/rival_marker.h"
 #include "game/scenes/ui/fading_hint.h"
 #include "game/scenes/ui/main_ui.h"
+#include "game/scenes/ui/rival_score.h"
 #include "game/scenes/ui/ui_kit.h"
 
 namespace game {
@@ -19,6 +21,26 @@ constexpr float kCardGap = 96;
 constexpr int32_t kYellowCardIcons = 2;
 constexpr float kTipsHoldSeconds = 5;
 constexpr float kTipsFadeSeconds = 1;
+// Own score and, in a race, the other player's beside it, before the card slots.
+constexpr float kScoreLeft = 44;
+constexpr float kScoreWidth = 176;
+constexpr float kRivalLeft = kScoreLeft + kScoreWidth + 12;
+constexpr float kRivalWidth = 150;
+
+// The other player's score, in the colour of its ball's marker; shown only in a race.
+void BuildRivalScore(UiKit& kit, engine::GameObject& bar) {
+  const UiData& theme = kit.Theme();
+  const float height = theme.layout.hudHeight;
+  engine::GameObject& badge = kit.Node("RivalScore", bar, {{0, 0.5f}, {kRivalLeft, 0}, {kRivalWidth, height}, {0, 0.5f}});
+  kit.Label("RivalLabel", badge, {{0, 0.5f}, {0, height * 0.27f}, {kRivalWidth, 56}, {0, 0.5f}}, theme.texts.rival,
+            theme.fonts.small, RivalMarker::kColor)
+      .SetAlignment(engine::HorizontalAlign::Left, engine::VerticalAlign::Middle);
+  auto& score = kit.Title("RivalScoreText", badge, {{0, 0.5f}, {0, -height * 0.12f}, {kRivalWidth, 120}, {0, 0.5f}}, "0",
+                          theme.fonts.hud, RivalMarker::kColor);
+  score.SetAlignment(engine::HorizontalAlign::Left, engine::VerticalAlign::Middle);
+  bar.AddComponent<RivalScore>(RivalScore::SceneData{.badge = engine::Ref<engine::GameObject>(&badge),
+                                                     .score = engine::Ref<engine::UiText>(&score)});
+}
 
 void BuildScoreBar(UiKit& kit, engine::GameObject& menu, const GameArt& art, MainUi& ui) {
   const UiData& theme = kit.Theme();
@@ -26,13 +48,14 @@ void BuildScoreBar(UiKit& kit, engine::GameObject& menu, const GameArt& art, Mai
   engine::GameObject& bar = kit.Box("ScoreBar", menu, {{0.5f, 1}, {0, -theme.layout.safeTop}, {1040, height}, {0.5f, 1}},
                                     theme.colors.panel, theme.layout.corner)
                                 .Object();
-  kit.Label("ScoreLabel", bar, {{0, 0.5f}, {44, height * 0.27f}, {300, 56}, {0, 0.5f}}, theme.texts.score, theme.fonts.small,
-            theme.colors.textMuted)
+  kit.Label("ScoreLabel", bar, {{0, 0.5f}, {kScoreLeft, height * 0.27f}, {kScoreWidth, 56}, {0, 0.5f}}, theme.texts.score,
+            theme.fonts.small, theme.colors.textMuted)
       .SetAlignment(engine::HorizontalAlign::Left, engine::VerticalAlign::Middle);
-  auto& score = kit.Title("ScoreText", bar, {{0, 0.5f}, {44, -height * 0.12f}, {320, 120}, {0, 0.5f}}, "0", theme.fonts.hud,
-                          theme.colors.text);
+  auto& score = kit.Title("ScoreText", bar, {{0, 0.5f}, {kScoreLeft, -height * 0.12f}, {kScoreWidth, 120}, {0, 0.5f}}, "0",
+                          theme.fonts.hud, theme.colors.text);
   score.SetAlignment(engine::HorizontalAlign::Left, engine::VerticalAlign::Middle);
   ui.screens.txtScore = &score;
+  BuildRivalScore(kit, bar);
 
   kit.Picture("CoinIcon", bar, {{1, 0.5f}, {-40, 0}, {100, 100}, {1, 0.5f}}, art.uiCoin);
   auto& coins = kit.Title("CoinText", bar, {{1, 0.5f}, {-160, 0}, {260, 120}, {1, 0.5f}}, "0", theme.fonts.hud,
