@@ -2,12 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "server/storage/sqlite_connection.h"
 #include "server/storage/sqlite_statement.h"
+#include "server/storage/sqlite_store_file.h"
 
 namespace server {
 
@@ -32,8 +31,7 @@ class PushStore {
                                        int64_t nowUnixSeconds);
 
  private:
-  std::mutex _mutex;
-  SqliteConnection _connection;
+  SqliteStoreFile _file;
   SqliteStatement _addDevice;
   SqliteStatement _findPlayer;
   SqliteStatement _findToken;
