@@ -82,7 +82,7 @@ void PushClient::EndInit() {
   }
   if (_registering) return;  // a scene loaded again while the first registration runs
   _registering = true;
-  Send("/v1/push/devices", nlohmann::json({{"app_id", _appId}}).dump(),
+  Send("/v1/push/devices", nlohmann::json({{"app_id", _appId}}).dump(), std::nullopt,
        [this](const std::optional<HttpResponse>& answer) { Registered(answer); });
 }
 
@@ -95,7 +95,7 @@ void PushClient::IdsAvailable(IdsCallback callback) {
 }
 
 void PushClient::PostNotification(const Map& map, ResponseCallback onSuccess, ResponseCallback onFailure) {
-  Send("/v1/push/notifications", map.dump(),
+  Send("/v1/push/notifications", map.dump(), _ids.pushToken,
        [onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](const std::optional<HttpResponse>& answer) {
          const nlohmann::json body = AnswerBody(answer);
          if (answer && answer->IsSuccess()) {
@@ -127,15 +127,15 @@ void PushClient::Update(std::chrono::steady_clock::time_point now) {
   if (now < *_nextPoll) return;
   _nextPoll = now + _options.pollInterval;
   _polling = true;
-  Send("/v1/push/deliveries", nlohmann::json({{"player_id", *_ids.userId}, {"push_token", *_ids.pushToken}}).dump(),
+  Send("/v1/push/deliveries", nlohmann::json({{"player_id", *_ids.userId}}).dump(), _ids.pushToken,
        [this](const std::optional<HttpResponse>& answer) { Delivered(answer); });
 }
 
-void PushClient::Send(const char* path, std::string body,
+void PushClient::Send(const char* path, std::string body, const std::optional<std::string>& pushToken,
                       std::function<void(const std::optional<HttpResponse>&)> done) {
-  _inFlight.push_back(
-      {_http.SendAsync(HttpRequest::PostJson(_options.serverUrl + path, std::move(body)), _options.timeout),
-       std::move(done)});
+  HttpRequest request = HttpRequest::PostJson(_options.serverUrl + path, std::move(body));
+  if (pushToken) request.headers.emplace_back("Authorization", "Bearer " + *pushToken);
+  _inFlight.push_back({_http.SendAsync(std::move(request), _options.timeout), std::move(done)});
 }
 
 void PushClient::Registered(const std::optional<HttpResponse>& answer) {

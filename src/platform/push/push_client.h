@@ -78,7 +78,9 @@ class PushClient {
     engine::Pending<HttpResponse> answer;
     std::function<void(const std::optional<HttpResponse>&)> done;  // nothing: no answer came
   };
-  void Send(const char* path, std::string body, std::function<void(const std::optional<HttpResponse>&)> done);
+  // The push token, when given, goes as the request's bearer credential.
+  void Send(const char* path, std::string body, const std::optional<std::string>& pushToken,
+            std::function<void(const std::optional<HttpResponse>&)> done);
   void Registered(const std::optional<HttpResponse>& answer);
   void Delivered(const std::optional<HttpResponse>& answer);
 

@@ -84,7 +84,7 @@ TEST_F(PushClientTest, APostTheServiceRefusesReachesTheFailureCallbackWithItsAns
       [&](const nlohmann::json& answer) { failure = answer.value("error", ""); });
   RunUntilIdle(client);
   EXPECT_FALSE(succeeded);
-  EXPECT_EQ(failure, "unknown player id");
+  EXPECT_EQ(failure, "the push token is not that player id's");
 }
 
 }  // namespace
