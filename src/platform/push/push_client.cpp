@@ -1,10 +1,15 @@
 #include "platform/push/push_client.h"
 
+#include <SDL.h>
+
 #include <exception>
 #include <fstream>
 #include <sstream>
 
+#include "engine/app/app_facts.h"
 #include "engine/core/log.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window_backend.h"
 #include "platform/http/http_request.h"
 #include "platform/http/http_url.h"
 
@@ -107,6 +112,7 @@ void PushClient::PostNotification(const Map& map, ResponseCallback onSuccess, Re
 }
 
 void PushClient::Update(std::chrono::steady_clock::time_point now) {
+  _notifier.Dispatch();
   for (auto flight = _inFlight.begin(); flight != _inFlight.end();) {
     if (!flight->answer.IsDone()) {
       ++flight;
@@ -163,8 +169,31 @@ void PushClient::Delivered(const std::optional<HttpResponse>& answer) {
   if (notifications == body.end() || !notifications->is_array()) return;
   for (const nlohmann::json& notification : *notifications) {
     const std::string text = TextOf(notification, "text");
-    if (!text.empty() && _inFocus == InFocusDisplay::Notification) _notifier.Show(text);
+    if (text.empty()) continue;
+    if (GameInFocus() && _inFocus == InFocusDisplay::None) {
+      Opened({text});  // the player is in the game already: it takes the notification itself
+    } else {
+      _notifier.Show(text, [this, text] {
+        BringGameToFront();
+        Opened({text});
+      });
+    }
   }
+}
+
+bool PushClient::GameInFocus() const {
+  const auto* facts = _runtime.Service<engine::AppFacts>();
+  return facts && !facts->IsPaused();
+}
+
+void PushClient::BringGameToFront() const {
+  auto* renderer = _runtime.Service<engine::Renderer>();
+  auto* window = renderer ? dynamic_cast<engine::WindowBackend*>(&renderer->Backend()) : nullptr;
+  if (window) SDL_RaiseWindow(window->NativeWindow());
+}
+
+void PushClient::Opened(const OpenedNotification& notification) const {
+  if (_opened) _opened(notification);
 }
 
 }  // namespace platform

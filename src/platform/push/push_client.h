@@ -18,7 +18,9 @@
 
 namespace platform {
 
-// Whether a notification that arrives while the game is in front is shown as a desktop one.
+// What becomes of a notification that arrives while the game is in front: None hands it straight to
+// the opened-notification handler, Notification shows it as a desktop one, as when the game is in
+// the background, which calls the handler (and brings the game to the front) once the player opens it.
 enum class InFocusDisplay { None, Notification };
 
 struct OpenedNotification {
@@ -38,8 +40,9 @@ struct PushClientOptions {
 
 // The push service of plunkfield-server from the device's side: initialise with the app id and the
 // opened-notification handler, ask for the device's ids, post a notification map; while the game
-// runs it polls for the device's due notifications and shows them. Requests run on the HTTP
-// client's worker; every callback runs inside Update, on the caller's thread.
+// runs it polls for the device's due notifications and shows them (InFocusDisplay). Requests run
+// on the HTTP client's worker; every callback, the opened-notification handler too, runs inside
+// Update, on the caller's thread.
 class PushClient {
  public:
   using Map = nlohmann::ordered_json;
@@ -83,6 +86,10 @@ class PushClient {
             std::function<void(const std::optional<HttpResponse>&)> done);
   void Registered(const std::optional<HttpResponse>& answer);
   void Delivered(const std::optional<HttpResponse>& answer);
+  // Known from the application's pause state; without the application (no AppFacts), not in focus.
+  bool GameInFocus() const;
+  void BringGameToFront() const;
+  void Opened(const OpenedNotification& notification) const;
 
   engine::Runtime& _runtime;
   PushClientOptions _options;
