@@ -243,17 +243,54 @@ TEST_F(PushApiTest, StoredNotificationsAndDevicesSurviveAKill) {
   EXPECT_EQ(DeliveredTexts(device), std::vector<std::string>{"kept"});
 }
 
-TEST_F(PushApiTest, ADevicesPostsAreLimitedAndAnotherDeviceIsNot) {
+// Each of a device's own requests that is limited, sent by a device to itself.
+struct DeviceLimitCase {
+  const char* name;
+  bool polls;  // else posts
+};
+
+class PushDeviceLimitTest : public PushApiTest, public ::testing::WithParamInterface<DeviceLimitCase> {
+ protected:
+  Answer Send(const Device& device) {
+    return GetParam().polls ? Poll(device) : PostMap(device, Map(device.playerId, "again", kChristmas));
+  }
+};
+
+const DeviceLimitCase kDeviceLimits[] = {{"posts", false}, {"polls", true}};
+
+TEST_P(PushDeviceLimitTest, ABusyDeviceIsLimitedAndAnotherDeviceIsNot) {
   const Device busy = Register();
   const Device calm = Register();
   int refused = 0;
-  for (int post = 0; post < 20; ++post) {
-    const Answer answer = PostMap(busy, Map(busy.playerId, "again", kChristmas));
+  for (int request = 0; request < 20; ++request) {
+    const Answer answer = Send(busy);
     if (answer.status == 429) ++refused;
   }
   EXPECT_GT(refused, 0);
   EXPECT_LE(refused, 10);
-  EXPECT_EQ(PostMap(calm, Map(calm.playerId, "once", kChristmas)).status, 200);
+  EXPECT_EQ(Send(calm).status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PushDeviceLimitTest, ::testing::ValuesIn(kDeviceLimits), test_support::CaseName());
+
+TEST_F(PushApiTest, RegistrationsFromOneAddressAreLimited) {
+  int refused = 0;
+  for (int registration = 0; registration < 20; ++registration) {
+    const Answer answer = PostTo(*_server, "/v1/push/devices", json({{"app_id", "plunkfield"}}).dump());
+    if (answer.status == 429) ++refused;
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_LE(refused, 10);
+}
+
+TEST_F(PushApiTest, ANotificationHandedOutBeforeAKillIsNotHandedOutAgain) {
+  const Device device = Register();
+  ASSERT_EQ(PostMap(device, Map(device.playerId, "once", kChristmas)).status, 200);
+  ASSERT_EQ(DeliveredTexts(device), std::vector<std::string>{"once"});
+  _server->Stop(SIGKILL);
+  _server.reset();
+  Start();
+  EXPECT_TRUE(DeliveredTexts(device).empty());
 }
 
 TEST_F(PushApiTest, AnOversizedBodyIsRefused) {
