@@ -174,6 +174,7 @@ void PushClient::Delivered(const std::optional<HttpResponse>& answer) {
       Opened({text});  // the player is in the game already: it takes the notification itself
     } else {
       _notifier.Show(text, [this, text] {
+        engine::Log::Info("push: the player opened the notification \"" + text + "\"");
         BringGameToFront();
         Opened({text});
       });
