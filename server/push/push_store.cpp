@@ -19,12 +19,13 @@ constexpr std::string_view kSchema =
     "CREATE INDEX IF NOT EXISTS push_notifications_waiting ON push_notifications (player_id, delivered, send_at);";
 
 // A file from before the tokens were hashed keeps them as they are in push_devices: they move over
-// hashed, once, and the old table goes.
+// hashed, once, and the old table goes, its pages overwritten so that no token stays in the file.
 void HashEarlierTokens(SqliteConnection& connection) {
   {
     SqliteStatement earlier(connection, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'push_devices'");
     if (!earlier.Step(kReading)) return;
   }
+  connection.Execute("PRAGMA secure_delete=ON", kWriting);
   SqliteTransaction transaction(connection, kWriting);
   {
     SqliteStatement earlier(connection, "SELECT player_id, push_token FROM push_devices");

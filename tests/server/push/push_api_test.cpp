@@ -94,6 +94,16 @@ class PushApiTest : public ::testing::Test {
     return texts;
   }
 
+  // Every byte of the server's data folder's files, the write-ahead logs with them.
+  std::string StoredBytes() const {
+    std::string bytes;
+    for (const auto& entry : std::filesystem::directory_iterator(_folder / "data")) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      bytes += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return bytes;
+  }
+
   test_support::TempFolder _folder;
   std::optional<test_support::ServerProcess> _server;
 };
@@ -212,8 +222,13 @@ TEST_F(PushApiTest, ADeviceRegisteredBeforeTokensWereHashedStillPostsAndPolls) {
                                    nullptr, nullptr, nullptr);
   sqlite3_close(db);
   ASSERT_EQ(created, SQLITE_OK);
-  Start();
   const Device earlier{"earlier-player", "earlier-token"};
+  // Opening the file hashes the token and leaves no trace of it.
+  Start();
+  _server->Stop(SIGTERM);
+  _server.reset();
+  EXPECT_EQ(StoredBytes().find(earlier.pushToken), std::string::npos);
+  Start();
   ASSERT_EQ(PostMap(earlier, Map(earlier.playerId, "still here", kChristmas)).status, 200);
   EXPECT_EQ(DeliveredTexts(earlier), std::vector<std::string>{"still here"});
   EXPECT_EQ(PostMap(Device{earlier.playerId, "another-token"}, Map(earlier.playerId, "x", kChristmas)).status, 403);
@@ -224,11 +239,7 @@ TEST_F(PushApiTest, TheStoreHoldsNoPushToken) {
   ASSERT_EQ(PostMap(device, Map(device.playerId, "hello", kChristmas + 30)).status, 200);
   _server->Stop(SIGKILL);
   _server.reset();
-  std::string bytes;
-  for (const auto& entry : std::filesystem::directory_iterator(_folder / "data")) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    bytes += std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  const std::string bytes = StoredBytes();
   EXPECT_NE(bytes.find(device.playerId), std::string::npos) << "the store was not where the test looked";
   EXPECT_EQ(bytes.find(device.pushToken), std::string::npos);
 }
