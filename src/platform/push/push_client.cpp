@@ -85,6 +85,10 @@ void PushClient::EndInit() {
     _idsKnown = true;
     return;
   }
+  Register();
+}
+
+void PushClient::Register() {
   if (_registering) return;  // a scene loaded again while the first registration runs
   _registering = true;
   Send("/v1/push/devices", nlohmann::json({{"app_id", _appId}}).dump(), std::nullopt,
@@ -163,6 +167,17 @@ void PushClient::Registered(const std::optional<HttpResponse>& answer) {
 
 void PushClient::Delivered(const std::optional<HttpResponse>& answer) {
   _polling = false;
+  if (answer && (answer->status == 401 || answer->status == 403)) {
+    // The service does not know these ids (its data was reset, or the ids file is not this
+    // device's): no reminder would ever reach them, so the device registers afresh.
+    engine::Log::Warning("push: the service does not know this device's ids; registering it again");
+    _ids = {};
+    _idsKnown = false;
+    _options.device.reset();
+    _nextPoll.reset();
+    Register();
+    return;
+  }
   if (!answer || !answer->IsSuccess()) return;  // polled again at the next interval
   const nlohmann::json body = AnswerBody(answer);
   const auto notifications = body.find("notifications");

@@ -33,7 +33,7 @@ struct PushClientOptions {
   std::chrono::milliseconds pollInterval{2000};
   // A device known from before; without it the client reads `deviceFile`, or registers a device
   // when the initialisation ends and keeps its ids there, so that a later run gets the reminders
-  // an earlier one scheduled.
+  // an earlier one scheduled. Ids the service refuses when polled are dropped for new ones.
   std::optional<PushIds> device{};
   std::filesystem::path deviceFile{};
 };
@@ -84,6 +84,7 @@ class PushClient {
   // The push token, when given, goes as the request's bearer credential.
   void Send(const char* path, std::string body, const std::optional<std::string>& pushToken,
             std::function<void(const std::optional<HttpResponse>&)> done);
+  void Register();
   void Registered(const std::optional<HttpResponse>& answer);
   void Delivered(const std::optional<HttpResponse>& answer);
   // Known from the application's pause state; without the application (no AppFacts), not in focus.

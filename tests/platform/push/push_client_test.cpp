@@ -94,6 +94,35 @@ TEST_F(PushClientTest, APostTheServiceRefusesReachesTheFailureCallbackWithItsAns
   EXPECT_EQ(failure, "the push token is not that player id's");
 }
 
+TEST_F(PushClientTest, IdsTheServiceDoesNotKnowGiveWayToANewRegistration) {
+  const test_support::ServerProcess server = StartServer();
+  engine::LogCapture log;
+  platform::PushClient client(runtime, {.serverUrl = server.Url("/"),
+                                        .pollInterval = 10ms,
+                                        .device = platform::PushIds{"forgotten", "forgotten-token"},
+                                        .deviceFile = folder / "device.json"});
+  client.StartInit("push-client-test").EndInit();
+  platform::PushIds ids;
+  const auto limit = std::chrono::steady_clock::now() + 5s;
+  while (ids.userId.value_or("forgotten") == "forgotten" && std::chrono::steady_clock::now() < limit) {
+    client.Update(std::chrono::steady_clock::now());
+    client.IdsAvailable([&](const platform::PushIds& told) { ids = told; });
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_EQ(ids.userId.value_or("").size(), 32u);
+  // The new ids are the service's: a post with them is taken.
+  platform::PushClient::Map map = platform::PushClient::Map::object();
+  map["contents"] = {{"en", "hello"}};
+  map["include_player_ids"] = platform::PushClient::Map::array({*ids.userId});
+  map["send_after"] = "Friday, 25 December 2026 02:30:30";
+  bool posted = false;
+  client.PostNotification(
+      map, [&](const nlohmann::json&) { posted = true; }, {});
+  RunUntilIdle(client);
+  EXPECT_TRUE(posted);
+  EXPECT_TRUE(std::filesystem::exists(folder / "device.json"));
+}
+
 // A notification delivered while the game runs, in front or behind other windows, under each
 // in-focus option: handed straight to the opened-notification handler, or shown on the desktop
 // (here its log line, as the test has no desktop), whose opening alone would call the handler.
