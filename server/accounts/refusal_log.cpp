@@ -14,6 +14,7 @@ std::string_view RefusalKindName(RefusalKind kind) {
     case RefusalKind::AccountFailures: return "429 failed password checks on the account";
     case RefusalKind::WrongPassword: return "401 wrong password";
     case RefusalKind::StorageDown: return "503 storage unavailable";
+    case RefusalKind::WrongCredential: return "401/403 push token missing or not the device's";
   }
   return "unknown";
 }
@@ -26,6 +27,7 @@ std::string_view RefusalKindLabel(RefusalKind kind) {
     case RefusalKind::AccountFailures: return "account-failures";
     case RefusalKind::WrongPassword: return "wrong-password";
     case RefusalKind::StorageDown: return "storage-down";
+    case RefusalKind::WrongCredential: return "wrong-credential";
   }
   return "unknown";
 }

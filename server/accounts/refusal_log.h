@@ -18,8 +18,9 @@ enum class RefusalKind {
   AccountFailures,  // 429, too many failed password checks on the account
   WrongPassword,    // 401
   StorageDown,      // 503
+  WrongCredential,  // 401 or 403, a device's push token missing or not the player id's
 };
-inline constexpr size_t kRefusalKindCount = 6;
+inline constexpr size_t kRefusalKindCount = 7;
 
 std::string_view RefusalKindName(RefusalKind kind);
 // The same as a metric label: "bad-request", "address-rate", ...

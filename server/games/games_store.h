@@ -2,13 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "server/storage/sqlite_connection.h"
 #include "server/storage/sqlite_statement.h"
+#include "server/storage/sqlite_store_file.h"
 
 namespace server {
 
@@ -45,8 +44,7 @@ class GamesStore {
   std::optional<LeaderboardEntry> RankOf(const std::string& player);
 
  private:
-  std::mutex _mutex;
-  SqliteConnection _connection;
+  SqliteStoreFile _file;
   SqliteStatement _addPlayer;
   SqliteStatement _findPlayer;
   SqliteStatement _addSteps;

@@ -8,6 +8,7 @@
 #include "server/accounts/account_answers.h"
 #include "server/http/bad_request.h"
 #include "server/push/notification_request.h"
+#include "server/push/push_credential.h"
 #include "server/relay/secret_token.h"
 #include "server/storage/storage_error.h"
 
@@ -38,6 +39,16 @@ std::string TextField(const nlohmann::json& object, const char* key, size_t maxB
 int64_t UnixSeconds(ServerClock::TimePoint moment) {
   return std::chrono::duration_cast<std::chrono::seconds>(moment.time_since_epoch()).count();
 }
+
+HttpResponse NoCredential() {
+  HttpResponse response = answers::Error(401, "the request needs the device's push token as \"Authorization: Bearer\"");
+  response.headers.emplace_back("WWW-Authenticate", "Bearer");
+  return response;
+}
+
+// The same answer for an unknown player id and a token of another device: a stranger learns
+// nothing about which player ids exist.
+HttpResponse NotTheOwner() { return answers::Error(403, "the push token is not that player id's"); }
 
 }  // namespace
 
@@ -87,24 +98,30 @@ HttpResponse PushService::Register(const HttpRequest& request) {
 }
 
 HttpResponse PushService::Post(const HttpRequest& request) {
+  const std::optional<std::string> token = PushCredential::BearerToken(request);
+  if (!token) return Refuse(request.peer, RefusalKind::WrongCredential, NoCredential());
   const NotificationRequest notification = NotificationRequest::Parse(request.body);
+  if (!_store.Owns(*token, notification.playerId)) {
+    return Refuse(request.peer, RefusalKind::WrongCredential, NotTheOwner());
+  }
   if (const auto wait = _posts.Take(notification.playerId, Clock::now())) {
     return Refuse(request.peer, RefusalKind::AddressRate, answers::TooManyRequests(*wait));
   }
-  if (!_store.IsKnownPlayer(notification.playerId)) throw BadRequest("unknown player id");
   const int64_t id = _store.AddNotification(notification.playerId, notification.text, notification.sendAtUnixSeconds);
   return Json(200, {{"id", id}, {"recipients", 1}});
 }
 
 HttpResponse PushService::Deliver(const HttpRequest& request) {
-  const nlohmann::json body = ObjectBody(request.body);
-  const std::string playerId = TextField(body, "player_id", NotificationRequest::kMaxPlayerIdBytes);
-  const std::string pushToken = TextField(body, "push_token", NotificationRequest::kMaxPlayerIdBytes);
+  const std::optional<std::string> token = PushCredential::BearerToken(request);
+  if (!token) return Refuse(request.peer, RefusalKind::WrongCredential, NoCredential());
+  const std::string playerId =
+      TextField(ObjectBody(request.body), "player_id", NotificationRequest::kMaxPlayerIdBytes);
+  if (!_store.Owns(*token, playerId)) return Refuse(request.peer, RefusalKind::WrongCredential, NotTheOwner());
   if (const auto wait = _polls.Take(playerId, Clock::now())) {
     return Refuse(request.peer, RefusalKind::AddressRate, answers::TooManyRequests(*wait));
   }
   nlohmann::json notifications = nlohmann::json::array();
-  for (const DueNotification& due : _store.TakeDue(playerId, pushToken, UnixSeconds(_clock.Now()))) {
+  for (const DueNotification& due : _store.TakeDue(playerId, UnixSeconds(_clock.Now()))) {
     notifications.push_back({{"id", due.id}, {"text", due.text}});
   }
   return Json(200, {{"notifications", notifications}});

@@ -26,12 +26,16 @@ struct PushServiceOptions {
 };
 
 // Reminder notifications from a device to itself, as JSON over HTTP:
-//   POST /v1/push/devices        {"app_id"}                      -> 201 {"player_id", "push_token"}
-//   POST /v1/push/notifications  the notification map            -> 200 {"id", "recipients": 1}
-//   POST /v1/push/deliveries     {"player_id", "push_token"}     -> 200 {"notifications": [{"id", "text"}]}
-// A notification is stored before it is answered and handed out once, by the first poll at or
-// after its time on the server's clock. Refusals: 400 with {"error"}, 429 with Retry-After; each
-// counted in the refusal log.
+//   POST /v1/push/devices        {"app_id"}             -> 201 {"player_id", "push_token"}
+//   POST /v1/push/notifications  the notification map   -> 200 {"id", "recipients": 1}
+//   POST /v1/push/deliveries     {"player_id"}          -> 200 {"notifications": [{"id", "text"}]}
+// A post and a poll carry the device's push token as "Authorization: Bearer <token>" and reach only
+// the player id that token was issued with: nobody else can post to a device or read its
+// notifications. A notification is stored before it is answered and handed out once, by the first
+// poll at or after its time on the server's clock. Refusals: 400 with {"error"}, 401 without a
+// token, 403 for a token that is not the player id's, 429 with Retry-After; each counted in the
+// refusal log. A device's limits count only its own authenticated requests, so a stranger who
+// knows a player id cannot use up that device's allowance.
 class PushService {
  public:
   static constexpr size_t kMaxAppIdBytes = 64;

@@ -2,12 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "server/storage/sqlite_connection.h"
 #include "server/storage/sqlite_statement.h"
+#include "server/storage/sqlite_store_file.h"
 
 namespace server {
 
@@ -23,20 +22,19 @@ class PushStore {
  public:
   explicit PushStore(const std::filesystem::path& file);
 
+  // Keeps a hash of the token only.
   void AddDevice(const std::string& playerId, const std::string& pushToken);
-  bool IsKnownPlayer(const std::string& playerId);
+  // The token is the one the device `playerId` registered with; false for an unknown player id.
+  bool Owns(const std::string& pushToken, const std::string& playerId);
   int64_t AddNotification(const std::string& playerId, const std::string& text, int64_t sendAtUnixSeconds);
   // The device's notifications whose time has come, oldest first, marked delivered in the same
-  // commit so that each is handed out once. Nothing for a token that is not the device's.
-  std::vector<DueNotification> TakeDue(const std::string& playerId, const std::string& pushToken,
-                                       int64_t nowUnixSeconds);
+  // commit so that each is handed out once.
+  std::vector<DueNotification> TakeDue(const std::string& playerId, int64_t nowUnixSeconds);
 
  private:
-  std::mutex _mutex;
-  SqliteConnection _connection;
+  SqliteStoreFile _file;
   SqliteStatement _addDevice;
-  SqliteStatement _findPlayer;
-  SqliteStatement _findToken;
+  SqliteStatement _tokenHash;
   SqliteStatement _addNotification;
   SqliteStatement _due;
   SqliteStatement _markDelivered;

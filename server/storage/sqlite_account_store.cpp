@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "server/storage/sqlite_schema.h"
+#include "server/storage/sqlite_transaction.h"
 
 namespace server {
 
@@ -60,20 +61,14 @@ std::optional<StoredAccount> SqliteAccountStore::Find(const std::string& name) {
 }
 
 std::vector<bool> SqliteAccountStore::CommitGroup(const std::vector<AccountWrite>& writes) {
-  SqliteConnection& connection = *_writer->connection;
-  connection.Execute("BEGIN IMMEDIATE", kWriting);
-  try {
-    std::vector<bool> results;
-    results.reserve(writes.size());
-    for (const AccountWrite& write : writes) {
-      results.push_back(Apply(write));
-    }
-    connection.Execute("COMMIT", kWriting);
-    return results;
-  } catch (...) {
-    sqlite3_exec(connection.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
+  SqliteTransaction transaction(*_writer->connection, kWriting);
+  std::vector<bool> results;
+  results.reserve(writes.size());
+  for (const AccountWrite& write : writes) {
+    results.push_back(Apply(write));
   }
+  transaction.Commit();
+  return results;
 }
 
 bool SqliteAccountStore::Apply(const AccountWrite& write) {

@@ -8,7 +8,7 @@
 
 namespace server {
 
-// One connection to the accounts' SQLite file, set up for its role: the writer commits with a full
+// One connection to a store's SQLite file, set up for its role: the writer commits with a full
 // fsync of the write-ahead log; a reader may only read, and never waits for the writer (WAL).
 class SqliteConnection {
  public:

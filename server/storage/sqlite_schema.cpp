@@ -4,6 +4,7 @@
 
 #include "server/storage/account_schema.h"
 #include "server/storage/sqlite_statement.h"
+#include "server/storage/sqlite_transaction.h"
 #include "server/storage/storage_error.h"
 
 namespace server {
@@ -36,15 +37,11 @@ void ApplyMissingSteps(SqliteConnection& writer) {
 }  // namespace
 
 void MigrateSqliteSchema(SqliteConnection& writer) {
-  // IMMEDIATE takes the write lock first, so two servers starting on one file migrate in turn.
-  writer.Execute("BEGIN IMMEDIATE", kMigrating);
-  try {
-    ApplyMissingSteps(writer);
-    writer.Execute("COMMIT", kMigrating);
-  } catch (...) {
-    sqlite3_exec(writer.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
-  }
+  // The transaction holds the write lock from the start, so two servers starting on one file
+  // migrate in turn.
+  SqliteTransaction transaction(writer, kMigrating);
+  ApplyMissingSteps(writer);
+  transaction.Commit();
 }
 
 }  // namespace server

@@ -7,7 +7,7 @@ namespace server {
 SqliteStatement::SqliteStatement(SqliteConnection& connection, std::string_view sql) : _connection(connection) {
   if (sqlite3_prepare_v3(_connection.Handle(), sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
                          &_statement, nullptr) != SQLITE_OK) {
-    _connection.Fail("cannot prepare a statement on the account store");
+    _connection.Fail("cannot prepare a statement on");
   }
 }
 
@@ -19,7 +19,14 @@ SqliteStatement& SqliteStatement::Bind(int index, std::string_view bytes) {
                                    : sqlite3_bind_blob(_statement, index, bytes.data(),
                                                        static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
   if (result != SQLITE_OK) {
-    _connection.Fail("cannot bind a value on the account store");
+    _connection.Fail("cannot bind a value on");
+  }
+  return *this;
+}
+
+SqliteStatement& SqliteStatement::Bind(int index, int64_t number) {
+  if (sqlite3_bind_int64(_statement, index, number) != SQLITE_OK) {
+    _connection.Fail("cannot bind a value on");
   }
   return *this;
 }

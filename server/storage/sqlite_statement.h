@@ -10,8 +10,8 @@
 
 namespace server {
 
-// A prepared statement on one connection, used again and again: bind, step, reset. Parameters and
-// columns are byte strings (BLOBs), so any bytes come back exactly.
+// A prepared statement on one connection, used again and again: bind, step, reset. Texts are bound
+// and read as byte strings (BLOBs), so any bytes come back exactly; numbers as integers.
 class SqliteStatement {
  public:
   // Throws StorageError when the statement does not compile against the file's schema.
@@ -22,6 +22,7 @@ class SqliteStatement {
 
   // Parameters count from 1.
   SqliteStatement& Bind(int index, std::string_view bytes);
+  SqliteStatement& Bind(int index, int64_t number);
   // True when a row is ready; false when the statement is done. Throws StorageError, naming `doing`.
   bool Step(std::string_view doing);
   std::string Bytes(int column) const;

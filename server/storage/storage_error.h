@@ -5,7 +5,7 @@
 
 namespace server {
 
-// The account storage failed (cannot open, damaged, unreachable, a write that did not commit). The
+// A store failed (cannot open, damaged, unreachable, a write that did not commit). The
 // message names the store and the cause, never a password.
 class StorageError : public std::runtime_error {
  public:

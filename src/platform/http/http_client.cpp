@@ -60,9 +60,10 @@ HttpResponse Perform(httplib::Client& client, const HttpRequest& request, const 
                      std::chrono::milliseconds timeout) {
   SetTimeouts(client, timeout);
   const Clock::time_point started = Clock::now();
+  const httplib::Headers headers(request.headers.begin(), request.headers.end());
   httplib::Result result = request.method == "POST"
-                               ? client.Post(parsed.target, request.body, request.contentType)
-                               : client.Get(parsed.target);
+                               ? client.Post(parsed.target, headers, request.body, request.contentType)
+                               : client.Get(parsed.target, headers);
   if (!result) throw ErrorFor(result.error(), request, parsed, timeout, Clock::now() - started);
   HttpResponse response;
   response.status = static_cast<int32_t>(result->status);

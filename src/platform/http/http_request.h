@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -11,6 +12,7 @@ struct HttpRequest {
   std::string url;             // plain HTTP, as HttpUrl::Parse reads it
   std::string body;
   std::string contentType;
+  std::vector<std::pair<std::string, std::string>> headers{};  // extra fields, e.g. Authorization
 
   static HttpRequest Get(std::string url) { return {"GET", std::move(url), {}, {}}; }
   static HttpRequest PostJson(std::string url, std::string body) {

@@ -1,10 +1,15 @@
 #include "platform/push/push_client.h"
 
+#include <SDL.h>
+
 #include <exception>
 #include <fstream>
 #include <sstream>
 
+#include "engine/app/app_facts.h"
 #include "engine/core/log.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window_backend.h"
 #include "platform/http/http_request.h"
 #include "platform/http/http_url.h"
 
@@ -80,9 +85,13 @@ void PushClient::EndInit() {
     _idsKnown = true;
     return;
   }
+  Register();
+}
+
+void PushClient::Register() {
   if (_registering) return;  // a scene loaded again while the first registration runs
   _registering = true;
-  Send("/v1/push/devices", nlohmann::json({{"app_id", _appId}}).dump(),
+  Send("/v1/push/devices", nlohmann::json({{"app_id", _appId}}).dump(), std::nullopt,
        [this](const std::optional<HttpResponse>& answer) { Registered(answer); });
 }
 
@@ -95,7 +104,7 @@ void PushClient::IdsAvailable(IdsCallback callback) {
 }
 
 void PushClient::PostNotification(const Map& map, ResponseCallback onSuccess, ResponseCallback onFailure) {
-  Send("/v1/push/notifications", map.dump(),
+  Send("/v1/push/notifications", map.dump(), _ids.pushToken,
        [onSuccess = std::move(onSuccess), onFailure = std::move(onFailure)](const std::optional<HttpResponse>& answer) {
          const nlohmann::json body = AnswerBody(answer);
          if (answer && answer->IsSuccess()) {
@@ -107,6 +116,7 @@ void PushClient::PostNotification(const Map& map, ResponseCallback onSuccess, Re
 }
 
 void PushClient::Update(std::chrono::steady_clock::time_point now) {
+  _notifier.Dispatch();
   for (auto flight = _inFlight.begin(); flight != _inFlight.end();) {
     if (!flight->answer.IsDone()) {
       ++flight;
@@ -127,15 +137,15 @@ void PushClient::Update(std::chrono::steady_clock::time_point now) {
   if (now < *_nextPoll) return;
   _nextPoll = now + _options.pollInterval;
   _polling = true;
-  Send("/v1/push/deliveries", nlohmann::json({{"player_id", *_ids.userId}, {"push_token", *_ids.pushToken}}).dump(),
+  Send("/v1/push/deliveries", nlohmann::json({{"player_id", *_ids.userId}}).dump(), _ids.pushToken,
        [this](const std::optional<HttpResponse>& answer) { Delivered(answer); });
 }
 
-void PushClient::Send(const char* path, std::string body,
+void PushClient::Send(const char* path, std::string body, const std::optional<std::string>& pushToken,
                       std::function<void(const std::optional<HttpResponse>&)> done) {
-  _inFlight.push_back(
-      {_http.SendAsync(HttpRequest::PostJson(_options.serverUrl + path, std::move(body)), _options.timeout),
-       std::move(done)});
+  HttpRequest request = HttpRequest::PostJson(_options.serverUrl + path, std::move(body));
+  if (pushToken) request.headers.emplace_back("Authorization", "Bearer " + *pushToken);
+  _inFlight.push_back({_http.SendAsync(std::move(request), _options.timeout), std::move(done)});
 }
 
 void PushClient::Registered(const std::optional<HttpResponse>& answer) {
@@ -157,14 +167,49 @@ void PushClient::Registered(const std::optional<HttpResponse>& answer) {
 
 void PushClient::Delivered(const std::optional<HttpResponse>& answer) {
   _polling = false;
+  if (answer && (answer->status == 401 || answer->status == 403)) {
+    // The service does not know these ids (its data was reset, or the ids file is not this
+    // device's): no reminder would ever reach them, so the device registers afresh.
+    engine::Log::Warning("push: the service does not know this device's ids; registering it again");
+    _ids = {};
+    _idsKnown = false;
+    _options.device.reset();
+    _nextPoll.reset();
+    Register();
+    return;
+  }
   if (!answer || !answer->IsSuccess()) return;  // polled again at the next interval
   const nlohmann::json body = AnswerBody(answer);
   const auto notifications = body.find("notifications");
   if (notifications == body.end() || !notifications->is_array()) return;
   for (const nlohmann::json& notification : *notifications) {
     const std::string text = TextOf(notification, "text");
-    if (!text.empty() && _inFocus == InFocusDisplay::Notification) _notifier.Show(text);
+    if (text.empty()) continue;
+    if (GameInFocus() && _inFocus == InFocusDisplay::None) {
+      Opened({text});  // the player is in the game already: it takes the notification itself
+    } else {
+      _notifier.Show(text, [this, text] {
+        engine::Log::Info("push: the player opened the notification \"" + text + "\"");
+        BringGameToFront();
+        Opened({text});
+      });
+    }
   }
+}
+
+bool PushClient::GameInFocus() const {
+  const auto* facts = _runtime.Service<engine::AppFacts>();
+  return facts && !facts->IsPaused();
+}
+
+void PushClient::BringGameToFront() const {
+  auto* renderer = _runtime.Service<engine::Renderer>();
+  auto* window = renderer ? dynamic_cast<engine::WindowBackend*>(&renderer->Backend()) : nullptr;
+  if (window) SDL_RaiseWindow(window->NativeWindow());
+}
+
+void PushClient::Opened(const OpenedNotification& notification) const {
+  if (_opened) _opened(notification);
 }
 
 }  // namespace platform

@@ -18,7 +18,9 @@
 
 namespace platform {
 
-// Whether a notification that arrives while the game is in front is shown as a desktop one.
+// What becomes of a notification that arrives while the game is in front: None hands it straight to
+// the opened-notification handler, Notification shows it as a desktop one, as when the game is in
+// the background, which calls the handler (and brings the game to the front) once the player opens it.
 enum class InFocusDisplay { None, Notification };
 
 struct OpenedNotification {
@@ -31,15 +33,16 @@ struct PushClientOptions {
   std::chrono::milliseconds pollInterval{2000};
   // A device known from before; without it the client reads `deviceFile`, or registers a device
   // when the initialisation ends and keeps its ids there, so that a later run gets the reminders
-  // an earlier one scheduled.
+  // an earlier one scheduled. Ids the service refuses when polled are dropped for new ones.
   std::optional<PushIds> device{};
   std::filesystem::path deviceFile{};
 };
 
 // The push service of plunkfield-server from the device's side: initialise with the app id and the
 // opened-notification handler, ask for the device's ids, post a notification map; while the game
-// runs it polls for the device's due notifications and shows them. Requests run on the HTTP
-// client's worker; every callback runs inside Update, on the caller's thread.
+// runs it polls for the device's due notifications and shows them (InFocusDisplay). Requests run
+// on the HTTP client's worker; every callback, the opened-notification handler too, runs inside
+// Update, on the caller's thread.
 class PushClient {
  public:
   using Map = nlohmann::ordered_json;
@@ -78,9 +81,16 @@ class PushClient {
     engine::Pending<HttpResponse> answer;
     std::function<void(const std::optional<HttpResponse>&)> done;  // nothing: no answer came
   };
-  void Send(const char* path, std::string body, std::function<void(const std::optional<HttpResponse>&)> done);
+  // The push token, when given, goes as the request's bearer credential.
+  void Send(const char* path, std::string body, const std::optional<std::string>& pushToken,
+            std::function<void(const std::optional<HttpResponse>&)> done);
+  void Register();
   void Registered(const std::optional<HttpResponse>& answer);
   void Delivered(const std::optional<HttpResponse>& answer);
+  // Known from the application's pause state; without the application (no AppFacts), not in focus.
+  bool GameInFocus() const;
+  void BringGameToFront() const;
+  void Opened(const OpenedNotification& notification) const;
 
   engine::Runtime& _runtime;
   PushClientOptions _options;

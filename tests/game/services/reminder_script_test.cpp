@@ -73,9 +73,11 @@ class ReminderScriptTest : public RuntimeFixture {
   // The facts go before the runtime that ends the scene: the script must not reach them then.
   ~ReminderScriptTest() override { runtime.SetService<engine::AppFacts>(nullptr); }
 
-  json Post(const std::string& path, const json& body) {
-    const platform::HttpResponse answer =
-        http.Send(platform::HttpRequest::PostJson(server.Url(path), body.dump()), kAnswerWait);
+  // `bearerToken` goes as the request's bearer credential when given.
+  json Post(const std::string& path, const json& body, const std::string& bearerToken = "") {
+    platform::HttpRequest request = platform::HttpRequest::PostJson(server.Url(path), body.dump());
+    if (!bearerToken.empty()) request.headers.emplace_back("Authorization", "Bearer " + bearerToken);
+    const platform::HttpResponse answer = http.Send(request, kAnswerWait);
     EXPECT_TRUE(answer.IsSuccess()) << path << ": " << answer.body;
     return json::parse(answer.body, nullptr, false);
   }
@@ -102,7 +104,7 @@ class ReminderScriptTest : public RuntimeFixture {
   // What the service hands this device at `unixSeconds` on its clock.
   std::vector<std::string> DeliveredAt(int64_t unixSeconds) {
     server.SetClockUnixSeconds(unixSeconds);
-    const json answer = Post("/v1/push/deliveries", {{"player_id", playerId}, {"push_token", pushToken}});
+    const json answer = Post("/v1/push/deliveries", {{"player_id", playerId}}, pushToken);
     std::vector<std::string> texts;
     for (const json& notification : answer.value("notifications", json::array())) {
       texts.push_back(notification.value("text", ""));

@@ -1,12 +1,17 @@
 // The push service against the real server: a posted notification is stored and handed out once
-// at its time on the server's clock, faulty maps and oversized bodies are refused, a device's posts
-// are limited, and what was answered survives a SIGKILL.
+// at its time on the server's clock, only a device's own push token posts to it or polls it,
+// faulty maps and oversized bodies are refused, a device's posts are limited, and what was
+// answered survives a SIGKILL.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -28,9 +33,13 @@ struct Answer {
   json body;
 };
 
-Answer PostTo(const test_support::ServerProcess& server, const std::string& path, const std::string& body) {
+// `authorization` is the whole header's value; none is sent when it is empty.
+Answer PostTo(const test_support::ServerProcess& server, const std::string& path, const std::string& body,
+              const std::string& authorization = "") {
   httplib::Client client("127.0.0.1", server.Port());
-  const httplib::Result result = client.Post(path, body, "application/json");
+  httplib::Headers headers;
+  if (!authorization.empty()) headers.emplace("Authorization", authorization);
+  const httplib::Result result = client.Post(path, headers, body, "application/json");
   if (!result) return {};
   return {result->status, json::parse(result->body, nullptr, false)};
 }
@@ -38,6 +47,8 @@ Answer PostTo(const test_support::ServerProcess& server, const std::string& path
 struct Device {
   std::string playerId;
   std::string pushToken;
+
+  std::string Bearer() const { return "Bearer " + pushToken; }
 };
 
 class PushApiTest : public ::testing::Test {
@@ -65,15 +76,32 @@ class PushApiTest : public ::testing::Test {
     return map;
   }
 
+  Answer PostMap(const Device& sender, const json& map) {
+    return PostTo(*_server, "/v1/push/notifications", map.dump(), sender.Bearer());
+  }
+
+  Answer Poll(const Device& device) {
+    return PostTo(*_server, "/v1/push/deliveries", json({{"player_id", device.playerId}}).dump(), device.Bearer());
+  }
+
   std::vector<std::string> DeliveredTexts(const Device& device) {
-    const Answer answer = PostTo(*_server, "/v1/push/deliveries",
-                                 json({{"player_id", device.playerId}, {"push_token", device.pushToken}}).dump());
+    const Answer answer = Poll(device);
     EXPECT_EQ(answer.status, 200);
     std::vector<std::string> texts;
     for (const json& notification : answer.body.value("notifications", json::array())) {
       texts.push_back(notification.value("text", ""));
     }
     return texts;
+  }
+
+  // Every byte of the server's data folder's files, the write-ahead logs with them.
+  std::string StoredBytes() const {
+    std::string bytes;
+    for (const auto& entry : std::filesystem::directory_iterator(_folder / "data")) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      bytes += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return bytes;
   }
 
   test_support::TempFolder _folder;
@@ -83,7 +111,7 @@ class PushApiTest : public ::testing::Test {
 TEST_F(PushApiTest, ANotificationArrivesOnceAtItsTimeAndNotBefore) {
   const Device device = Register();
   ASSERT_EQ(
-      PostTo(*_server, "/v1/push/notifications", Map(device.playerId, "come back", kChristmas + 30).dump()).status,
+      PostMap(device, Map(device.playerId, "come back", kChristmas + 30)).status,
       200);
   _server->SetClockUnixSeconds(kChristmas + 29);
   EXPECT_TRUE(DeliveredTexts(device).empty());
@@ -95,25 +123,130 @@ TEST_F(PushApiTest, ANotificationArrivesOnceAtItsTimeAndNotBefore) {
 TEST_F(PushApiTest, AnIndonesianTimeIsReadAsTheSameMoment) {
   const Device device = Register();
   const json map = Map(device.playerId, "ayo main", kChristmas + 30, wire::DateCulture::Indonesian);
-  ASSERT_EQ(PostTo(*_server, "/v1/push/notifications", map.dump()).status, 200);
+  ASSERT_EQ(PostMap(device, map).status, 200);
   _server->SetClockUnixSeconds(kChristmas + 29);
   EXPECT_TRUE(DeliveredTexts(device).empty());
   _server->SetClockUnixSeconds(kChristmas + 30);
   EXPECT_EQ(DeliveredTexts(device), std::vector<std::string>{"ayo main"});
 }
 
-TEST_F(PushApiTest, AnotherDevicesTokenGetsNothing) {
+// Ways a stranger might try to post to a device or read its notifications with a credential that
+// is not the device's own.
+struct ForeignCredentialCase {
+  const char* name;
+  // The Authorization header's value, given the victim and another registered device.
+  std::string (*authorization)(const Device& victim, const Device& other);
+  int status;
+};
+
+const ForeignCredentialCase kForeignCredentials[] = {
+    {"no header", [](const Device&, const Device&) { return std::string(); }, 401},
+    {"another scheme", [](const Device& victim, const Device&) { return "Basic " + victim.pushToken; }, 401},
+    {"empty bearer", [](const Device&, const Device&) { return std::string("Bearer "); }, 401},
+    {"another devices token", [](const Device&, const Device& other) { return other.Bearer(); }, 403},
+    {"the player id as token", [](const Device& victim, const Device&) { return "Bearer " + victim.playerId; }, 403},
+    {"a token one digit off",
+     [](const Device& victim, const Device&) {
+       std::string token = victim.pushToken;
+       token.back() = token.back() == '0' ? '1' : '0';
+       return "Bearer " + token;
+     },
+     403},
+    {"the token with a suffix", [](const Device& victim, const Device&) { return victim.Bearer() + "0"; }, 403},
+};
+
+class PushForeignCredentialTest : public PushApiTest, public ::testing::WithParamInterface<ForeignCredentialCase> {
+ protected:
+  PushForeignCredentialTest() : victim(Register()), other(Register()) {}
+  std::string Authorization() const { return GetParam().authorization(victim, other); }
+
+  Device victim;
+  Device other;
+};
+
+TEST_P(PushForeignCredentialTest, CannotPostToTheDeviceAndStoresNothing) {
+  const Answer answer =
+      PostTo(*_server, "/v1/push/notifications", Map(victim.playerId, "spam", kChristmas).dump(), Authorization());
+  EXPECT_EQ(answer.status, GetParam().status);
+  EXPECT_FALSE(answer.body.value("error", "").empty());
+  EXPECT_TRUE(DeliveredTexts(victim).empty());
+  EXPECT_TRUE(DeliveredTexts(other).empty());
+}
+
+TEST_P(PushForeignCredentialTest, CannotReadTheDevicesNotifications) {
+  ASSERT_EQ(PostMap(victim, Map(victim.playerId, "private", kChristmas)).status, 200);
+  const Answer answer =
+      PostTo(*_server, "/v1/push/deliveries", json({{"player_id", victim.playerId}}).dump(), Authorization());
+  EXPECT_EQ(answer.status, GetParam().status);
+  EXPECT_FALSE(answer.body.contains("notifications"));
+  // Nothing was handed out: the honest device still gets its notification.
+  EXPECT_EQ(DeliveredTexts(victim), std::vector<std::string>{"private"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PushForeignCredentialTest, ::testing::ValuesIn(kForeignCredentials),
+                         test_support::CaseName());
+
+TEST_F(PushApiTest, AnUnknownPlayerIdIsRefusedLikeAForeignOne) {
   const Device device = Register();
-  const Device other = Register();
-  ASSERT_EQ(PostTo(*_server, "/v1/push/notifications", Map(device.playerId, "mine", kChristmas).dump()).status, 200);
-  EXPECT_TRUE(DeliveredTexts({device.playerId, other.pushToken}).empty());
-  EXPECT_EQ(DeliveredTexts(device), std::vector<std::string>{"mine"});
+  const Answer unknown = PostMap(device, Map("nobody", "lost", kChristmas));
+  const Answer foreign = PostMap(device, Map(Register().playerId, "lost", kChristmas));
+  EXPECT_EQ(unknown.status, 403);
+  EXPECT_EQ(unknown.status, foreign.status);
+  EXPECT_EQ(unknown.body, foreign.body);
+}
+
+TEST_F(PushApiTest, AStrangerCannotUseUpADevicesAllowance) {
+  const Device victim = Register();
+  const Device stranger = Register();
+  for (int post = 0; post < 30; ++post) {
+    EXPECT_EQ(PostMap(stranger, Map(victim.playerId, "spam", kChristmas)).status, 403);
+    EXPECT_EQ(PostTo(*_server, "/v1/push/deliveries", json({{"player_id", victim.playerId}}).dump(),
+                     stranger.Bearer())
+                  .status,
+              403);
+  }
+  EXPECT_EQ(PostMap(victim, Map(victim.playerId, "still mine", kChristmas)).status, 200);
+  EXPECT_EQ(DeliveredTexts(victim), std::vector<std::string>{"still mine"});
+}
+
+TEST_F(PushApiTest, ADeviceRegisteredBeforeTokensWereHashedStillPostsAndPolls) {
+  _server->Stop(SIGKILL);
+  _server.reset();
+  // The table as an earlier server wrote it, the token kept as it is.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((_folder / "data" / "push.sqlite").c_str(), &db), SQLITE_OK);
+  const int created = sqlite3_exec(db,
+                                   "CREATE TABLE push_devices (player_id BLOB PRIMARY KEY, push_token BLOB NOT NULL);"
+                                   "INSERT INTO push_devices VALUES (CAST('earlier-player' AS BLOB),"
+                                   " CAST('earlier-token' AS BLOB));",
+                                   nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  ASSERT_EQ(created, SQLITE_OK);
+  const Device earlier{"earlier-player", "earlier-token"};
+  // Opening the file hashes the token and leaves no trace of it.
+  Start();
+  _server->Stop(SIGTERM);
+  _server.reset();
+  EXPECT_EQ(StoredBytes().find(earlier.pushToken), std::string::npos);
+  Start();
+  ASSERT_EQ(PostMap(earlier, Map(earlier.playerId, "still here", kChristmas)).status, 200);
+  EXPECT_EQ(DeliveredTexts(earlier), std::vector<std::string>{"still here"});
+  EXPECT_EQ(PostMap(Device{earlier.playerId, "another-token"}, Map(earlier.playerId, "x", kChristmas)).status, 403);
+}
+
+TEST_F(PushApiTest, TheStoreHoldsNoPushToken) {
+  const Device device = Register();
+  ASSERT_EQ(PostMap(device, Map(device.playerId, "hello", kChristmas + 30)).status, 200);
+  _server->Stop(SIGKILL);
+  _server.reset();
+  const std::string bytes = StoredBytes();
+  EXPECT_NE(bytes.find(device.playerId), std::string::npos) << "the store was not where the test looked";
+  EXPECT_EQ(bytes.find(device.pushToken), std::string::npos);
 }
 
 TEST_F(PushApiTest, StoredNotificationsAndDevicesSurviveAKill) {
   const Device device = Register();
-  ASSERT_EQ(PostTo(*_server, "/v1/push/notifications", Map(device.playerId, "kept", kChristmas + 30).dump()).status,
-            200);
+  ASSERT_EQ(PostMap(device, Map(device.playerId, "kept", kChristmas + 30)).status, 200);
   _server->Stop(SIGKILL);
   _server.reset();
   Start();
@@ -121,23 +254,59 @@ TEST_F(PushApiTest, StoredNotificationsAndDevicesSurviveAKill) {
   EXPECT_EQ(DeliveredTexts(device), std::vector<std::string>{"kept"});
 }
 
-TEST_F(PushApiTest, ADevicesPostsAreLimitedAndAnotherDeviceIsNot) {
+// Each of a device's own requests that is limited, sent by a device to itself.
+struct DeviceLimitCase {
+  const char* name;
+  bool polls;  // else posts
+};
+
+class PushDeviceLimitTest : public PushApiTest, public ::testing::WithParamInterface<DeviceLimitCase> {
+ protected:
+  Answer Send(const Device& device) {
+    return GetParam().polls ? Poll(device) : PostMap(device, Map(device.playerId, "again", kChristmas));
+  }
+};
+
+const DeviceLimitCase kDeviceLimits[] = {{"posts", false}, {"polls", true}};
+
+TEST_P(PushDeviceLimitTest, ABusyDeviceIsLimitedAndAnotherDeviceIsNot) {
   const Device busy = Register();
   const Device calm = Register();
   int refused = 0;
-  for (int post = 0; post < 20; ++post) {
-    const Answer answer = PostTo(*_server, "/v1/push/notifications", Map(busy.playerId, "again", kChristmas).dump());
+  for (int request = 0; request < 20; ++request) {
+    const Answer answer = Send(busy);
     if (answer.status == 429) ++refused;
   }
   EXPECT_GT(refused, 0);
   EXPECT_LE(refused, 10);
-  EXPECT_EQ(PostTo(*_server, "/v1/push/notifications", Map(calm.playerId, "once", kChristmas).dump()).status, 200);
+  EXPECT_EQ(Send(calm).status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PushDeviceLimitTest, ::testing::ValuesIn(kDeviceLimits), test_support::CaseName());
+
+TEST_F(PushApiTest, RegistrationsFromOneAddressAreLimited) {
+  int refused = 0;
+  for (int registration = 0; registration < 20; ++registration) {
+    const Answer answer = PostTo(*_server, "/v1/push/devices", json({{"app_id", "plunkfield"}}).dump());
+    if (answer.status == 429) ++refused;
+  }
+  EXPECT_GT(refused, 0);
+  EXPECT_LE(refused, 10);
+}
+
+TEST_F(PushApiTest, ANotificationHandedOutBeforeAKillIsNotHandedOutAgain) {
+  const Device device = Register();
+  ASSERT_EQ(PostMap(device, Map(device.playerId, "once", kChristmas)).status, 200);
+  ASSERT_EQ(DeliveredTexts(device), std::vector<std::string>{"once"});
+  _server->Stop(SIGKILL);
+  _server.reset();
+  Start();
+  EXPECT_TRUE(DeliveredTexts(device).empty());
 }
 
 TEST_F(PushApiTest, AnOversizedBodyIsRefused) {
   const Device device = Register();
-  const Answer answer =
-      PostTo(*_server, "/v1/push/notifications", Map(device.playerId, std::string(64 * 1024, 'x'), kChristmas).dump());
+  const Answer answer = PostMap(device, Map(device.playerId, std::string(64 * 1024, 'x'), kChristmas));
   EXPECT_EQ(answer.status, 413);
   EXPECT_TRUE(DeliveredTexts(device).empty());
 }
@@ -161,7 +330,6 @@ const RefusedMapCase kRefusedMaps[] = {
     {"empty text", [](json& map) { map["contents"]["en"] = ""; }},
     {"text not a string", [](json& map) { map["contents"]["en"] = 7; }},
     {"oversized text", [](json& map) { map["contents"]["en"] = std::string(600, 'x'); }},
-    {"unknown player id", [](json& map) { map["include_player_ids"] = json::array({"nobody"}); }},
     {"two player ids", [](json& map) { map["include_player_ids"].push_back("nobody"); }},
     {"no player id in the list", [](json& map) { map["include_player_ids"] = json::array(); }},
     {"player ids not a list", [](json& map) { map["include_player_ids"] = "nobody"; }},
@@ -176,7 +344,7 @@ TEST_P(PushRefusedMapTest, IsAnswered400AndNothingIsStored) {
   const Device device = Register();
   json map = Map(device.playerId, "spoilt", kChristmas);
   GetParam().spoil(map);
-  const Answer answer = PostTo(*_server, "/v1/push/notifications", map.dump());
+  const Answer answer = PostMap(device, map);
   EXPECT_EQ(answer.status, 400);
   EXPECT_FALSE(answer.body.value("error", "").empty());
   EXPECT_TRUE(DeliveredTexts(device).empty());
@@ -185,10 +353,11 @@ TEST_P(PushRefusedMapTest, IsAnswered400AndNothingIsStored) {
 INSTANTIATE_TEST_SUITE_P(Cases, PushRefusedMapTest, ::testing::ValuesIn(kRefusedMaps), test_support::CaseName());
 
 TEST_F(PushApiTest, BodiesThatAreNotMapsAreRefused) {
+  const Device device = Register();
   for (const std::string& body : {std::string("not json"), std::string("[1,2]"), std::string("{}")}) {
-    EXPECT_EQ(PostTo(*_server, "/v1/push/notifications", body).status, 400) << body;
+    EXPECT_EQ(PostTo(*_server, "/v1/push/notifications", body, device.Bearer()).status, 400) << body;
     EXPECT_EQ(PostTo(*_server, "/v1/push/devices", body).status, 400) << body;
-    EXPECT_EQ(PostTo(*_server, "/v1/push/deliveries", body).status, 400) << body;
+    EXPECT_EQ(PostTo(*_server, "/v1/push/deliveries", body, device.Bearer()).status, 400) << body;
   }
 }
 
