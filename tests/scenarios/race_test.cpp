@@ -16,62 +16,26 @@
 
 #include "scenarios/program_run.h"
 #include "scenarios/race_log.h"
+#include "scenarios/racing_game.h"
 #include "support/server_process.h"
-#include "support/temp_folder.h"
 
 namespace {
 
+using scenarios::JoinTheRoom;
+using scenarios::kCreatedPrefix;
 using scenarios::PositionAt;
 using scenarios::ProgramResult;
 using scenarios::RaceLog;
+using scenarios::RacingGame;
+using scenarios::ToLobby;
+using scenarios::UntilPlay;
 using test_support::ServerProcess;
-using test_support::TempFolder;
 
 constexpr double kInterpolationDelayMs = 100;  // the view state buffer's delay
 constexpr float kShownPositionTolerance = 0.3f;
 constexpr int kPlaySeconds = 60;
-constexpr const char* kCreatedPrefix = "Create Room Queued status: True, ID: ";
-
-// One headless game paced to real time, with its own data folder, settings pointing at `server`,
-// an input script that leads it through the menus and, unless told otherwise, the autopilot at the keys.
-class RacingGame {
- public:
-  enum class Keys { Autopilot, Untouched };
-
-  RacingGame(std::string_view label, const ServerProcess& server, const std::string& script,
-             Keys keys = Keys::Autopilot)
-      : _folder(label, TempFolder::Keep::IfTheTestFailed) {
-    std::ofstream(_folder / "config.toml") << fmt::format(
-        "relay.port = {}\naccounts.server_url = \"http://127.0.0.1:{}/\"\n", server.RelayPort(), server.Port());
-    std::ofstream(_folder / "race.script") << script;
-    std::vector<std::string> arguments{"--headless", "--real-time", "--data-dir", (_folder / "data").string(),
-                                       "--config", (_folder / "config.toml").string(), "--script",
-                                       (_folder / "race.script").string(), "--shots", (_folder / "shots").string()};
-    if (keys == Keys::Autopilot) arguments.emplace_back("--bot");
-    _run = std::async(std::launch::async, [arguments, scratch = _folder.Path()] {
-      return scenarios::RunPlunkfield(arguments, scratch, std::chrono::seconds(kPlaySeconds + 60));
-    });
-  }
-
-  std::filesystem::path DataDir() const { return _folder / "data"; }
-  ProgramResult Finish() { return _run.get(); }
-  RaceLog Log() const { return RaceLog(DataDir()); }
-
- private:
-  TempFolder _folder;
-  std::future<ProgramResult> _run;
-};
-
-// Into the online lobby, connected.
-std::string ToLobby() {
-  return "wait 10\nclick StartButton\nwait 10\nclick TwoPlayersButton\nexpect-within 600 Connected\nwait 30\n";
-}
-
 // The autopilot steers each ball through `seconds` of play; then a picture of the race.
 std::string PlayFor(int seconds) { return fmt::format("wait {}s\nshot race.png\nquit\n", seconds); }
-
-// After the countdown ended, the game starts for both.
-std::string UntilPlay() { return "expect-within 1800 Countdown shows 1\nwait 80\n"; }
 
 // The share of `shown` samples within the tolerance of where `owner` was one interpolation delay
 // before, and their count.
@@ -132,7 +96,7 @@ TEST(RaceScenario, TwoGamesCountDownTogetherAndRaceOnTheSameRows) {
   RacingGame master("race-master", server, ToLobby() + "click CreateRoomButton\n" + UntilPlay() + PlayFor(kPlaySeconds));
   ASSERT_TRUE(RaceLog::WaitFor(master.DataDir(), kCreatedPrefix, std::chrono::seconds(20)));
   RacingGame joiner("race-joiner", server,
-                    ToLobby() + "click JoinRoomButton\nwait 20\nclick RoomBtn0\n" + UntilPlay() + PlayFor(kPlaySeconds));
+                    ToLobby() + JoinTheRoom() + UntilPlay() + PlayFor(kPlaySeconds));
   RacingGame watcher("race-watcher", server, ToLobby() + "wait 12s\nquit\n");
 
   for (RacingGame* game : {&master, &joiner, &watcher}) {
@@ -209,7 +173,7 @@ TEST(RaceServerLossScenario, AServerGoneMidRaceLeavesBothGamesRunningAndTheLobby
                     RacingGame::Keys::Untouched);
   ASSERT_TRUE(RaceLog::WaitFor(master.DataDir(), kCreatedPrefix, std::chrono::seconds(20)));
   RacingGame joiner("gone-joiner", *server,
-                    ToLobby() + "click JoinRoomButton\nwait 20\nclick RoomBtn0\n" + UntilPlay() + afterTheServer +
+                    ToLobby() + JoinTheRoom() + UntilPlay() + afterTheServer +
                         "wait 60\nquit\n",
                     RacingGame::Keys::Untouched);
   ASSERT_TRUE(RaceLog::WaitFor(joiner.DataDir(), "Countdown shows 1", std::chrono::seconds(30)));
@@ -235,7 +199,10 @@ TEST(RaceServerLossScenario, AServerGoneMidRaceLeavesBothGamesRunningAndTheLobby
   const RaceLog masterLog = master.Log();
   const RaceLog joinerLog = joiner.Log();
   for (const RaceLog* log : {&masterLog, &joinerLog}) {
-    EXPECT_EQ(std::count(log->Lines().begin(), log->Lines().end(), "Connected"), 2) << "connected again after it";
+    // The way back into the room reaches the restarted server, which knows no such room; the
+    // lobby after the restart connects once more.
+    EXPECT_TRUE(log->Contains("Rejoin failed: the room did not take this player back (no room of that name)"));
+    EXPECT_EQ(std::count(log->Lines().begin(), log->Lines().end(), "Connected"), 3) << "connected again after it";
   }
   EXPECT_EQ(masterLog.StartingWith(kCreatedPrefix).size(), 2u) << "a new room on the server that came back";
 }
@@ -251,7 +218,7 @@ TEST(RaceMasterHandOverScenario, TheMasterLeavingHandsItsRoleAndTheRowsToTheOthe
                     RacingGame::Keys::Untouched);
   ASSERT_TRUE(RaceLog::WaitFor(master.DataDir(), kCreatedPrefix, std::chrono::seconds(20)));
   RacingGame joiner("staying-joiner", server,
-                    ToLobby() + "click JoinRoomButton\nwait 20\nclick RoomBtn0\n" + UntilPlay() +
+                    ToLobby() + JoinTheRoom() + UntilPlay() +
                         "expect-within 5400 Master client is now actor 2 (this peer)\nwait 10s\nquit\n");
   for (RacingGame* game : {&master, &joiner}) {
     const ProgramResult result = game->Finish();
