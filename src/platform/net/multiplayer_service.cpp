@@ -114,8 +114,7 @@ bool MultiplayerService::IsConnectedAndReady() const {
 }
 
 bool MultiplayerService::IsMasterClient() const {
-  // Alone after a lost link, this peer lays out its own rows, so its race plays on.
-  return _offlineMode || _aloneAfterLoss || (InRoom() && _masterActor == _local.actorNumber);
+  return _offlineMode || (InRoom() && _masterActor == _local.actorNumber);
 }
 
 bool MultiplayerService::Require(std::initializer_list<ClientState> states, std::string_view operation) const {
@@ -250,7 +249,8 @@ void MultiplayerService::OnBackendDisconnected(DisconnectCause cause) {
   const int32_t actor = _local.actorNumber;
   _offlineMode = false;
   LeaveRoomState();
-  if (lostOnlineRoom) {
+  // Also the end of a connection made only for a way back that failed: still alone in that race.
+  if (lostOnlineRoom || _aloneAfterLoss) {
     _aloneAfterLoss = true;
     _local.actorNumber = actor;
   }

@@ -101,8 +101,7 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
 
   // --- Players.
   const NetPlayer& LocalPlayer() const { return _local; }
-  // Always offline, and alone after a link lost in an online room; online when this peer is its
-  // room's master client.
+  // Always offline; online when this peer is its room's master client.
   bool IsMasterClient() const;
 
   // --- Callbacks. A target must be removed before it dies.

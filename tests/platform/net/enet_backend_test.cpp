@@ -436,7 +436,10 @@ TEST_P(EnetBackendLostWayTest, AWayBackThatFailsEndsTheRoomWithItsReason) {
   auto host = InLobby("host");
   auto guest = InLobby("guest");
   guest->net.Settings().rejoinWindow = std::chrono::seconds(4);
+  RegisterBall(*guest);
   PairUp(*host, *guest);
+  engine::GameObject* ball = guest->net.Instantiate("Ball", {1, 2, 0});
+  ASSERT_NE(ball, nullptr);
   const test_support::ServerPorts ports{Server().Port(), Server().RelayPort()};
   host.reset();
   Server().Stop(SIGKILL, std::chrono::seconds(2));
@@ -455,6 +458,11 @@ TEST_P(EnetBackendLostWayTest, AWayBackThatFailsEndsTheRoomWithItsReason) {
   ASSERT_NE(failed, guest->journal.end());
   EXPECT_TRUE(failed->starts_with("OnRejoinFailed " + GetParam().reasonStart)) << *failed;
   EXPECT_FALSE(guest->net.InRoom());
+  // The race is played out alone, as after a lost server.
+  platform::NetworkView& view = *ball->GetComponent<platform::NetworkView>();
+  EXPECT_TRUE(view.IsMine());
+  view.Rpc("Ping", RpcTarget::AllViaServer, {wire::NetValue(3)});
+  EXPECT_EQ(ball->GetComponent<Pinged>()->pings, std::vector<int32_t>{3});
 }
 
 INSTANTIATE_TEST_SUITE_P(
