@@ -381,45 +381,63 @@ size_t ObjectsNamed(const engine::Scene& scene, const std::string& name) {
 }
 
 // A service told to come back after a drop reconnects by itself and takes its kept slot back: the
-// same actor, its own ball still its own and not built twice, and the link carrying calls again.
-TEST_F(EnetBackendTest, ADroppedPlayerReconnectsByItselfIntoItsSlot) {
+// same actor, its own ball still its own and not built twice, the master the master still, and the
+// link carrying calls again. The other peer hears it go away and come back, not leave and enter.
+struct DropCase {
+  std::string name;
+  bool hostDrops = false;  // the master client, or the other player
+};
+
+std::ostream& operator<<(std::ostream& out, const DropCase& c) { return out << c.name; }
+
+class EnetBackendDropTest : public EnetBackendTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(EnetBackendDropTest, ADroppedPlayerReconnectsByItselfIntoItsSlot) {
   auto host = InLobby("host");
   auto guest = InLobby("guest");
-  guest->net.Settings().rejoinWindow = std::chrono::seconds(30);
+  RelayPeer& dropping = GetParam().hostDrops ? *host : *guest;
+  RelayPeer& staying = GetParam().hostDrops ? *guest : *host;
+  dropping.net.Settings().rejoinWindow = std::chrono::seconds(30);
   RegisterBall(*host);
   RegisterBall(*guest);
   PairUp(*host, *guest);
-  const int32_t guestActor = guest->net.LocalPlayer().actorNumber;
-  engine::GameObject* ball = guest->net.Instantiate("Ball", {1, 2, 0});
+  const int32_t actor = dropping.net.LocalPlayer().actorNumber;
+  engine::GameObject* ball = dropping.net.Instantiate("Ball", {1, 2, 0});
   ASSERT_NE(ball, nullptr);
   const int32_t ballId = ball->GetComponent<platform::NetworkView>()->ViewId();
-  ASSERT_TRUE(RunUntil({host.get(), guest.get()}, [&] { return host->net.FindView(ballId) != nullptr; }));
+  ASSERT_TRUE(RunUntil({host.get(), guest.get()}, [&] { return staying.net.FindView(ballId) != nullptr; }));
 
-  guest->journal.clear();
-  host->journal.clear();
-  guest->relayLink->AbandonLink();
-  EXPECT_TRUE(guest->net.IsRejoining());
-  ASSERT_TRUE(RunUntil({host.get(), guest.get()}, [&] { return guest->net.InRoom(); }, std::chrono::seconds(10)))
+  dropping.journal.clear();
+  staying.journal.clear();
+  dropping.relayLink->AbandonLink();
+  EXPECT_TRUE(dropping.net.IsRejoining());
+  ASSERT_TRUE(RunUntil({host.get(), guest.get()}, [&] { return dropping.net.InRoom(); }, std::chrono::seconds(10)))
       << "never back in the room";
-  EXPECT_FALSE(guest->net.IsRejoining());
-  EXPECT_EQ(guest->net.LocalPlayer().actorNumber, guestActor);
-  EXPECT_EQ(guest->journal, (std::vector<std::string>{"OnDisconnected ConnectionLost", "OnConnectedToMaster",
-                                                      "OnJoinedRoom"}))
+  EXPECT_FALSE(dropping.net.IsRejoining());
+  EXPECT_EQ(dropping.net.LocalPlayer().actorNumber, actor);
+  EXPECT_EQ(dropping.journal, (std::vector<std::string>{"OnDisconnected ConnectionLost", "OnConnectedToMaster",
+                                                        "OnJoinedRoom"}))
       << "the way back goes to the room, not the lobby";
-  const std::string actor = std::to_string(guestActor);
-  ASSERT_TRUE(RunUntil({host.get(), guest.get()}, [&] { return host->Heard("OnPlayerBack " + actor); }));
-  EXPECT_TRUE(host->Heard("OnPlayerAway " + actor));
-  EXPECT_FALSE(host->Heard("OnPlayerLeftRoom " + actor));
-  EXPECT_FALSE(host->Heard("OnPlayerEnteredRoom " + actor)) << "the same player, not a new one";
-  EXPECT_EQ(ObjectsNamed(guest->scene, "Ball"), 1u) << "the room's account of the ball built nothing twice";
+  const std::string number = std::to_string(actor);
+  ASSERT_TRUE(RunUntil({host.get(), guest.get()}, [&] { return staying.Heard("OnPlayerBack " + number); }));
+  EXPECT_TRUE(staying.Heard("OnPlayerAway " + number));
+  EXPECT_FALSE(staying.Heard("OnPlayerLeftRoom " + number));
+  EXPECT_FALSE(staying.Heard("OnPlayerEnteredRoom " + number)) << "the same player, not a new one";
+  EXPECT_TRUE(host->net.IsMasterClient()) << "a drop hands nothing over";
+  EXPECT_FALSE(guest->net.IsMasterClient());
+  EXPECT_EQ(ObjectsNamed(dropping.scene, "Ball"), 1u) << "the room's account of the ball built nothing twice";
 
   platform::NetworkView& view = *ball->GetComponent<platform::NetworkView>();
   EXPECT_TRUE(view.IsMine());
   view.Rpc("Ping", RpcTarget::AllViaServer, {wire::NetValue(7)});
-  Pinged& copy = *host->net.FindView(ballId)->Object().GetComponent<Pinged>();
+  Pinged& copy = *staying.net.FindView(ballId)->Object().GetComponent<Pinged>();
   EXPECT_TRUE(RunUntil({host.get(), guest.get()}, [&] { return copy.pings == std::vector<int32_t>{7}; }))
       << "calls of the ball reach the other peer again";
 }
+
+INSTANTIATE_TEST_SUITE_P(Who, EnetBackendDropTest,
+                         ::testing::Values(DropCase{"TheOtherPlayer", false}, DropCase{"TheMasterClient", true}),
+                         test_support::CaseName());
 
 // How a way back fails: the room gone with the server that came back, or no server within the window.
 struct LostWayCase {
