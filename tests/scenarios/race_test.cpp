@@ -161,10 +161,10 @@ TEST(RaceScenario, TwoGamesCountDownTogetherAndRaceOnTheSameRows) {
 TEST(RaceServerLossScenario, AServerGoneMidRaceLeavesBothGamesRunningAndTheLobbyComesBack) {
   auto server = std::make_unique<ServerProcess>(std::vector<std::string>{"--test-clock", "--relay-workers", "1"});
   const test_support::ServerPorts ports{server->Port(), server->RelayPort()};
-  // Played on offline after the loss: the keys held to one side, then the other, end the ball soon;
-  // the restart then leads back to the lobby.
+  // Played on alone after the loss: the ball, never steered, rides its land up to the top of the
+  // shaft soon; the restart then leads back to the lobby.
   const std::string afterTheServer =
-      "expect-within 1200 Disconnected\nhold D\nwait 12s\nrelease D\nhold A\nwait 12s\nrelease A\n"
+      "expect-within 1200 Disconnected\n"
       "expect-within 3600 Game over\nwait 60\nclick RestartButton\nexpect-within 900 Scene 'Main' loaded\nwait 30\n" +
       ToLobby();
   RacingGame master("gone-master", *server,

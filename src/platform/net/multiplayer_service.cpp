@@ -117,6 +117,10 @@ bool MultiplayerService::IsMasterClient() const {
   return _offlineMode || (InRoom() && _masterActor == _local.actorNumber);
 }
 
+bool MultiplayerService::IsMasterAway() const {
+  return _aloneAfterLoss || (InRoom() && _awayActors.count(_masterActor) > 0);
+}
+
 bool MultiplayerService::Require(std::initializer_list<ClientState> states, std::string_view operation) const {
   if (std::find(states.begin(), states.end(), _state) != states.end()) return true;
   engine::Log::Warning(fmt::format("Multiplayer: {} refused while {}", operation, ClientStateName(_state)));
@@ -177,6 +181,7 @@ bool MultiplayerService::SetRoomCustomProperties(const wire::NetTable& changed) 
 void MultiplayerService::LeaveRoomState() {
   _room.reset();
   _players.clear();
+  _awayActors.clear();
   _masterActor = NetPlayer::kNoActor;
   _local.actorNumber = _offlineMode ? OfflineBackend::kLocalActor : NetPlayer::kNoActor;
 }
@@ -339,6 +344,7 @@ void MultiplayerService::OnBackendPlayerLeft(int32_t actorNumber) {
   if (!_room || it == _players.end()) return;
   const NetPlayer player = *it;
   _players.erase(it);
+  _awayActors.erase(actorNumber);
   _room->playerCount = static_cast<int32_t>(_players.size());
   Notify("OnPlayerLeftRoom", [player](MultiplayerCallbacks& target) { target.OnPlayerLeftRoom(player); });
 }
@@ -346,12 +352,14 @@ void MultiplayerService::OnBackendPlayerLeft(int32_t actorNumber) {
 void MultiplayerService::OnBackendPlayerAway(int32_t actorNumber) {
   const NetPlayer* player = FindPlayer(actorNumber);
   if (!_room || !player) return;
+  _awayActors.insert(actorNumber);
   Notify("OnPlayerAway", [player = *player](MultiplayerCallbacks& target) { target.OnPlayerAway(player); });
 }
 
 void MultiplayerService::OnBackendPlayerBack(int32_t actorNumber) {
   const NetPlayer* player = FindPlayer(actorNumber);
   if (!_room || !player) return;
+  _awayActors.erase(actorNumber);
   Notify("OnPlayerBack", [player = *player](MultiplayerCallbacks& target) { target.OnPlayerBack(player); });
 }
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -103,6 +104,9 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   const NetPlayer& LocalPlayer() const { return _local; }
   // Always offline; online when this peer is its room's master client.
   bool IsMasterClient() const;
+  // The master client's link is down: this peer's own, alone after losing its online room, or the
+  // master's, away from this peer's room. What the master drives stands still meanwhile.
+  bool IsMasterAway() const;
 
   // --- Callbacks. A target must be removed before it dies.
   void AddCallbackTarget(MultiplayerCallbacks& target);
@@ -212,6 +216,7 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   std::optional<RoomInfo> _room;
   std::vector<NetPlayer> _players;
   int32_t _masterActor = NetPlayer::kNoActor;
+  std::set<int32_t> _awayActors;  // players of the room whose links dropped
 
   std::vector<MultiplayerCallbacks*> _targets;
   std::deque<std::function<void()>> _pending;
