@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace scenarios {
 namespace {
@@ -31,6 +32,18 @@ std::vector<std::string> ReadMessages(const std::filesystem::path& dataDir) {
 }  // namespace
 
 RaceLog::RaceLog(const std::filesystem::path& dataDir) : _lines(ReadMessages(dataDir)) {}
+
+RaceLog::RaceLog(std::vector<std::string> lines) : _lines(std::move(lines)) {}
+
+RaceLog RaceLog::Between(std::string_view fromPrefix, std::string_view untilPrefix) const {
+  const auto starts = [](std::string_view prefix) {
+    return [prefix](const std::string& line) { return line.starts_with(prefix); };
+  };
+  auto from = std::find_if(_lines.begin(), _lines.end(), starts(fromPrefix));
+  if (from != _lines.end()) ++from;
+  const auto until = untilPrefix.empty() ? _lines.end() : std::find_if(from, _lines.end(), starts(untilPrefix));
+  return RaceLog(std::vector<std::string>(from, until));
+}
 
 bool RaceLog::Contains(std::string_view line) const {
   return std::find(_lines.begin(), _lines.end(), line) != _lines.end();

@@ -17,6 +17,9 @@ class RaceLog {
   explicit RaceLog(const std::filesystem::path& dataDir);
 
   const std::vector<std::string>& Lines() const { return _lines; }
+  // The lines after the first one that starts with `fromPrefix` (none when there is no such line),
+  // up to the next one that starts with `untilPrefix` (to the end when that is empty or missing).
+  RaceLog Between(std::string_view fromPrefix, std::string_view untilPrefix = {}) const;
   bool Contains(std::string_view line) const;
   // Lines that start with `prefix`, in order.
   std::vector<std::string> StartingWith(std::string_view prefix) const;
@@ -55,6 +58,8 @@ class RaceLog {
   static bool WaitFor(const std::filesystem::path& dataDir, std::string_view prefix, std::chrono::seconds limit);
 
  private:
+  explicit RaceLog(std::vector<std::string> lines);
+
   std::vector<std::string> _lines;
 };
 

@@ -6,88 +6,36 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <future>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "engine/prefs/preference_store.h"
 #include "game/shared/player_avatar.h"
-#include "game/store/scrambled_prefs.h"
 #include "scenarios/program_run.h"
 #include "scenarios/race_log.h"
+#include "scenarios/racing_game.h"
 #include "support/server_process.h"
-#include "support/temp_folder.h"
 
 namespace {
 
+using scenarios::JoinTheRoom;
+using scenarios::kCreatedPrefix;
 using scenarios::PositionAt;
 using scenarios::ProgramResult;
 using scenarios::RaceLog;
+using scenarios::RacingGame;
+using scenarios::ToLobby;
+using scenarios::UntilPlay;
 using test_support::ServerProcess;
-using test_support::TempFolder;
 
 constexpr double kInterpolationDelayMs = 100;  // the view state buffer's delay
 constexpr float kShownPositionTolerance = 0.3f;
 constexpr int kPlaySeconds = 60;
-constexpr const char* kCreatedPrefix = "Create Room Queued status: True, ID: ";
-
-// A player who owns the skin `skin` and wears it, as the shop leaves the store.
-void WearSkin(const std::filesystem::path& dataDir, game::AvatarVariation skin) {
-  std::filesystem::create_directories(dataDir);
-  auto store = engine::PreferenceStore::Open(dataDir / "prefs.sqlite");
-  const auto kind = static_cast<int32_t>(skin);
-  game::ScrambledWrite(*store, fmt::format("AvatarUnlocked-{}", kind), "1");
-  game::ScrambledWrite(*store, "CurrentAvatarType", std::to_string(kind));
-}
-
-// One headless game paced to real time, with its own data folder, settings pointing at `server`,
-// an input script that leads it through the menus, the autopilot at the keys unless told otherwise,
-// and the ball in the skin `skin`.
-class RacingGame {
- public:
-  enum class Keys { Autopilot, Untouched };
-
-  RacingGame(std::string_view label, const ServerProcess& server, const std::string& script,
-             Keys keys = Keys::Autopilot, game::AvatarVariation skin = game::AvatarVariation::Ball)
-      : _folder(label, TempFolder::Keep::IfTheTestFailed) {
-    if (skin != game::AvatarVariation::Ball) WearSkin(DataDir(), skin);
-    std::ofstream(_folder / "config.toml") << fmt::format(
-        "relay.port = {}\naccounts.server_url = \"http://127.0.0.1:{}/\"\n", server.RelayPort(), server.Port());
-    std::ofstream(_folder / "race.script") << script;
-    std::vector<std::string> arguments{"--headless", "--real-time", "--data-dir", (_folder / "data").string(),
-                                       "--config", (_folder / "config.toml").string(), "--script",
-                                       (_folder / "race.script").string(), "--shots", (_folder / "shots").string()};
-    if (keys == Keys::Autopilot) arguments.emplace_back("--bot");
-    _run = std::async(std::launch::async, [arguments, scratch = _folder.Path()] {
-      return scenarios::RunPlunkfield(arguments, scratch, std::chrono::seconds(kPlaySeconds + 60));
-    });
-  }
-
-  std::filesystem::path DataDir() const { return _folder / "data"; }
-  std::filesystem::path Shot(const std::string& name) const { return _folder / "shots" / name; }
-  ProgramResult Finish() { return _run.get(); }
-  RaceLog Log() const { return RaceLog(DataDir()); }
-
- private:
-  TempFolder _folder;
-  std::future<ProgramResult> _run;
-};
-
-// Into the online lobby, connected.
-std::string ToLobby() {
-  return "wait 10\nclick StartButton\nwait 10\nclick TwoPlayersButton\nexpect-within 600 Connected\nwait 30\n";
-}
-
 // The autopilot steers each ball through `seconds` of play; then a picture of the race.
 std::string PlayFor(int seconds) { return fmt::format("wait {}s\nshot race.png\nquit\n", seconds); }
-
-// After the countdown ended, the game starts for both.
-std::string UntilPlay() { return "expect-within 1800 Countdown shows 1\nwait 80\n"; }
 
 // The share of `shown` samples within the tolerance of where `owner` was one interpolation delay
 // before, and their count.
@@ -189,7 +137,7 @@ TEST(RaceScenario, TwoGamesCountDownTogetherAndRaceOnTheSameRows) {
                     RacingGame::Keys::Autopilot, *game::AvatarVariationFromName(masterSkin));
   ASSERT_TRUE(RaceLog::WaitFor(master.DataDir(), kCreatedPrefix, std::chrono::seconds(20)));
   RacingGame joiner("race-joiner", server,
-                    ToLobby() + "click JoinRoomButton\nwait 20\nclick RoomBtn0\n" + UntilPlay() + PlayFor(kPlaySeconds),
+                    ToLobby() + JoinTheRoom() + UntilPlay() + PlayFor(kPlaySeconds),
                     RacingGame::Keys::Autopilot, *game::AvatarVariationFromName(joinerSkin));
   RacingGame watcher("race-watcher", server, ToLobby() + "wait 12s\nquit\n");
 
@@ -199,7 +147,7 @@ TEST(RaceScenario, TwoGamesCountDownTogetherAndRaceOnTheSameRows) {
   }
   if (const char* folder = std::getenv("PLUNKFIELD_RACE_SHOTS")) {
     std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(master.Shot("race.png"), std::filesystem::path(folder) / "race.png",
+    std::filesystem::copy_file(master.ShotsDir() / "race.png", std::filesystem::path(folder) / "race.png",
                                std::filesystem::copy_options::overwrite_existing);
   }
   const RaceLog masterLog = master.Log();
@@ -276,10 +224,10 @@ TEST(RaceScenario, TwoGamesCountDownTogetherAndRaceOnTheSameRows) {
 TEST(RaceServerLossScenario, AServerGoneMidRaceLeavesBothGamesRunningAndTheLobbyComesBack) {
   auto server = std::make_unique<ServerProcess>(std::vector<std::string>{"--test-clock", "--relay-workers", "1"});
   const test_support::ServerPorts ports{server->Port(), server->RelayPort()};
-  // Played on offline after the loss: the keys held to one side, then the other, end the ball soon;
-  // the restart then leads back to the lobby.
+  // Played on alone after the loss: the ball, never steered, rides its land up to the top of the
+  // shaft soon; the restart then leads back to the lobby.
   const std::string afterTheServer =
-      "expect-within 1200 Disconnected\nhold D\nwait 12s\nrelease D\nhold A\nwait 12s\nrelease A\n"
+      "expect-within 1200 Disconnected\n"
       "expect-within 3600 Game over\nwait 60\nclick RestartButton\nexpect-within 900 Scene 'Main' loaded\nwait 30\n" +
       ToLobby();
   RacingGame master("gone-master", *server,
@@ -288,7 +236,7 @@ TEST(RaceServerLossScenario, AServerGoneMidRaceLeavesBothGamesRunningAndTheLobby
                     RacingGame::Keys::Untouched);
   ASSERT_TRUE(RaceLog::WaitFor(master.DataDir(), kCreatedPrefix, std::chrono::seconds(20)));
   RacingGame joiner("gone-joiner", *server,
-                    ToLobby() + "click JoinRoomButton\nwait 20\nclick RoomBtn0\n" + UntilPlay() + afterTheServer +
+                    ToLobby() + JoinTheRoom() + UntilPlay() + afterTheServer +
                         "wait 60\nquit\n",
                     RacingGame::Keys::Untouched);
   ASSERT_TRUE(RaceLog::WaitFor(joiner.DataDir(), "Countdown shows 1", std::chrono::seconds(30)));
@@ -314,7 +262,10 @@ TEST(RaceServerLossScenario, AServerGoneMidRaceLeavesBothGamesRunningAndTheLobby
   const RaceLog masterLog = master.Log();
   const RaceLog joinerLog = joiner.Log();
   for (const RaceLog* log : {&masterLog, &joinerLog}) {
-    EXPECT_EQ(std::count(log->Lines().begin(), log->Lines().end(), "Connected"), 2) << "connected again after it";
+    // The way back into the room reaches the restarted server, which knows no such room; the
+    // lobby after the restart connects once more.
+    EXPECT_TRUE(log->Contains("Rejoin failed: the room did not take this player back (no room of that name)"));
+    EXPECT_EQ(std::count(log->Lines().begin(), log->Lines().end(), "Connected"), 3) << "connected again after it";
   }
   EXPECT_EQ(masterLog.StartingWith(kCreatedPrefix).size(), 2u) << "a new room on the server that came back";
 }
@@ -330,7 +281,7 @@ TEST(RaceMasterHandOverScenario, TheMasterLeavingHandsItsRoleAndTheRowsToTheOthe
                     RacingGame::Keys::Untouched);
   ASSERT_TRUE(RaceLog::WaitFor(master.DataDir(), kCreatedPrefix, std::chrono::seconds(20)));
   RacingGame joiner("staying-joiner", server,
-                    ToLobby() + "click JoinRoomButton\nwait 20\nclick RoomBtn0\n" + UntilPlay() +
+                    ToLobby() + JoinTheRoom() + UntilPlay() +
                         "expect-within 5400 Master client is now actor 2 (this peer)\nwait 10s\nquit\n");
   for (RacingGame* game : {&master, &joiner}) {
     const ProgramResult result = game->Finish();

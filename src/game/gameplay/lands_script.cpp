@@ -97,7 +97,7 @@ void LandsScript::FixedUpdate() {
   if (_rb) _rb->SetVelocity({0, _speed});
   engine::Transform& transform = GetTransform();
   const engine::Vec3 local = transform.LocalPosition();
-  if (local.y >= _data.topPos && IsMasterClient()) {
+  if (local.y >= _data.topPos && RecyclesHere()) {
     transform.SetLocalPosition({local.x, _data.spawnPos, local.z});
     GenerateLandLocate();
   }
@@ -106,6 +106,11 @@ void LandsScript::FixedUpdate() {
 bool LandsScript::IsMasterClient() const {
   const auto* net = GetRuntime().Service<platform::MultiplayerService>();
   return net && net->IsMasterClient();
+}
+
+bool LandsScript::RecyclesHere() const {
+  const auto* net = GetRuntime().Service<platform::MultiplayerService>();
+  return net && (net->IsMasterClient() || net->IsMasterAway());
 }
 
 bool LandsScript::IsOfflineMode() const {

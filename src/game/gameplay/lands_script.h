@@ -76,6 +76,10 @@ class LandsScript : public engine::Component {
   };
 
   bool IsMasterClient() const;
+  // Whether a row that reaches the top is recycled here: by the master client, or by any peer while
+  // the master is away, which lays out none, so the rows come round with the layouts they had until
+  // the master is back.
+  bool RecyclesHere() const;
   bool IsOfflineMode() const;
   bool BandCoversRange() const;
   float DrawSpacing();

@@ -3,6 +3,7 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "engine/core/game_object.h"
@@ -90,6 +91,7 @@ void NetworkScript::DoConnect(bool isOffline) {
   net->SetNickName(kNickName);
   net->SetGameVersion(kGameVersion);
   net->Settings().startInOfflineMode = isOffline;
+  net->Settings().rejoinWindow = std::chrono::milliseconds(kPlayerTtlMs);
   net->ConnectUsingSettings();
   net->SetOfflineMode(isOffline);
   engine::Log::Info("Connect");
@@ -129,7 +131,7 @@ void NetworkScript::CreateRoom() {
   options.isOpen = true;
   options.isVisible = true;
   options.publishUserId = true;
-  options.playerTtlMs = 30000;
+  options.playerTtlMs = kPlayerTtlMs;
   options.emptyRoomTtlMs = 0;
   options.customRoomProperties = *_createRoomHast;
   options.customRoomPropertiesForLobby = {Key(PropertyList::RoomNickName), Key(PropertyList::HostName)};
@@ -240,7 +242,8 @@ void NetworkScript::OnConnectedToMaster() {
     net->CreateRoom(kOfflineRoomName);
     return;
   }
-  net->JoinLobby();
+  // On the way back into a kept slot the service goes straight to the room, not the lobby.
+  if (!net->IsRejoining()) net->JoinLobby();
   _playerCounted = true;
   ChangePlayerCount(_data.playerCount + 1);
 }
@@ -250,6 +253,8 @@ void NetworkScript::OnDisconnected(platform::DisconnectCause /*cause*/) {
   disconnected.Invoke();
   if (std::exchange(_playerCounted, false)) ChangePlayerCount(_data.playerCount - 1);
   _createRoomHast.reset();
+  const auto* net = GetRuntime().Service<platform::MultiplayerService>();
+  if (net && net->IsRejoining()) reconnecting.Invoke();
 }
 
 void NetworkScript::OnCreatedRoom() {

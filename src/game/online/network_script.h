@@ -57,6 +57,8 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   using OnLobbyStatisticsUpdate_Lobby = engine::Event<const std::vector<platform::LobbyStatistics>&>;
   using OnSuccess_LoginAndGetData_LoginUser = engine::Event<const LoginAcc&>;
   using OnRoomFailed = engine::Event<platform::RoomFailure>;
+  using OnPlayerEvent = engine::Event<int32_t>;  // the player's actor number
+  using OnRejoinFailed_Reason = engine::Event<const std::string&>;
 
   static constexpr const char* Call_SpawnPlayer = rpc::kSpawnPlayer;
   static constexpr const char* kOfflineRoomName = "Offline Room";
@@ -64,6 +66,9 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   static constexpr const char* kGameVersion = "1";
   static constexpr const char* kPlayersObjectName = "Players";
   static constexpr double kReadIntervalSeconds = 5.0;  // game time between reads of the record
+  // How long a room keeps the slot of a player whose link dropped; so also how long a dropped
+  // player tries to come back.
+  static constexpr int32_t kPlayerTtlMs = 30000;
 
   struct SceneData {
     std::string player;  // name of the ball's network template (registered with the service)
@@ -139,6 +144,14 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   // A CreateRoom or JoinedRoom that the service refused, with the reason; the peer stays in the lobby.
   OnRoomFailed createRoomFailed;
   OnRoomFailed joinRoomFailed;
+  // This peer's link dropped mid-room (after `disconnected`): it is reconnecting to take its slot
+  // back, and `connected` then `joinedRoom` follow when it is in again; `rejoinFailed`, with the
+  // reason, when the room is lost.
+  OnNetworkEvent reconnecting;
+  OnRejoinFailed_Reason rejoinFailed;
+  // The other player's link dropped and its ball stands still; and it came back.
+  OnPlayerEvent playerAway;
+  OnPlayerEvent playerBack;
   // Declared for the lobby screens; this script never raises it.
   OnLobbyStatisticsUpdate_Lobby lobbyStatisticsUpdate;
   // Raised with the record after every read that brought a usable record.
@@ -157,6 +170,9 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   void OnPlayerEnteredRoom(const platform::NetPlayer& player) override;
   void OnRoomListUpdate(const std::vector<platform::RoomInfo>& roomList) override;
   void OnCustomAuthenticationFailed(const std::string& debugMessage) override;
+  void OnPlayerAway(const platform::NetPlayer& player) override;
+  void OnPlayerBack(const platform::NetPlayer& player) override;
+  void OnRejoinFailed(const std::string& reason) override;
 
  private:
   void UpdateCachedRoomList(const std::vector<platform::RoomInfo>& roomList);

@@ -105,6 +105,9 @@ class UIScript : public engine::Component {
     engine::Ref<engine::UiGroup> countdownPanel;
     engine::Ref<engine::UiText> countdownText;
     int32_t countValue = 3;  // the first count
+    // Over the race while a link is down: this peer reconnecting, or the other player away.
+    engine::Ref<engine::UiGroup> linkPanel;
+    engine::Ref<engine::UiText> txtLink;
     // Ball shop: its panel, the coin balance, the shown skin's price, the message line and the
     // buy-with-coins button (active only while a locked skin for coins is shown).
     engine::Ref<engine::UiGroup> shopMenu;
@@ -248,6 +251,14 @@ class UIScript : public engine::Component {
   void LobbyStatisticsUpdate(const std::vector<platform::LobbyStatistics>& lobbyStatistics);
   void OnCreateRoomFailed_Network(platform::RoomFailure failure);
   void OnJoinRoomFailed_Network(platform::RoomFailure failure);
+  // A link dropped mid-race: a caption says so over the race while this peer
+  // reconnects, or while the other player is away, and goes once they are back; a way back that
+  // failed ends in a toast with the reason.
+  void OnReconnecting_Network();
+  void OnRejoined_Network();
+  void OnRejoinFailed_Network(const std::string& reason);
+  void OnPlayerAway_Network(int32_t actor);
+  void OnPlayerBack_Network(int32_t actor);
   // Destroys every entry of the room list (at the end of the frame; deactivated at once).
   void ClearContent_Roomlist();
   // A new last entry captioned `name` that joins the room named `id`.
@@ -279,6 +290,8 @@ class UIScript : public engine::Component {
   void ShowCardIcons() const;
   void UpdatePlayServiceUI() const;
   void QuitOnEscape() const;
+  void ShowLinkCaption(const char* caption);
+  void HideLinkCaption();
 
   void Start_Tutorial();
   void ShowTutorialPage(int32_t index);
@@ -332,6 +345,7 @@ class UIScript : public engine::Component {
   // Each removes one of the lobby's handlers from the network manager's events; held while enabled.
   std::vector<std::function<void()>> _lobbySubscriptions;
   bool _isPaused = false;
+
   std::optional<float> _shopCoinsShown;  // the wallet's value the shop's coin text was last written for
   std::optional<engine::Event<bool>::HandlerId> _pauseHandler;  // on AppFacts::OnPause while listening
 };

@@ -87,6 +87,11 @@ void UIScript::OnEnable_Multiplayer() {
       Subscribe(*network, &NetworkScript::lobbyStatisticsUpdate, call(&UIScript::LobbyStatisticsUpdate)),
       Subscribe(*network, &NetworkScript::createRoomFailed, call(&UIScript::OnCreateRoomFailed_Network)),
       Subscribe(*network, &NetworkScript::joinRoomFailed, call(&UIScript::OnJoinRoomFailed_Network)),
+      Subscribe(*network, &NetworkScript::reconnecting, call(&UIScript::OnReconnecting_Network)),
+      Subscribe(*network, &NetworkScript::joinedRoom, call(&UIScript::OnRejoined_Network)),
+      Subscribe(*network, &NetworkScript::rejoinFailed, call(&UIScript::OnRejoinFailed_Network)),
+      Subscribe(*network, &NetworkScript::playerAway, call(&UIScript::OnPlayerAway_Network)),
+      Subscribe(*network, &NetworkScript::playerBack, call(&UIScript::OnPlayerBack_Network)),
   };
 }
 

@@ -36,6 +36,9 @@ class BackendListener {
   virtual void OnBackendLeftRoom() = 0;
   virtual void OnBackendPlayerEntered(const NetPlayer& player) = 0;
   virtual void OnBackendPlayerLeft(int32_t actorNumber) = 0;
+  // A player whose link dropped, and the same player taking its kept slot back.
+  virtual void OnBackendPlayerAway(int32_t actorNumber) = 0;
+  virtual void OnBackendPlayerBack(int32_t actorNumber) = 0;
   virtual void OnBackendMasterChanged(int32_t masterActor) = 0;
   virtual void OnBackendRoomOpenChanged(bool isOpen) = 0;
   // Entries to add or replace in the current room's custom properties.

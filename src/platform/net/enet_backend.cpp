@@ -38,7 +38,8 @@ relay::CallTarget ToCallTarget(RpcTarget target) { return static_cast<relay::Cal
 
 }  // namespace
 
-EnetBackend::EnetBackend(RelayLinkSettings settings) : _settings(std::move(settings)) {}
+EnetBackend::EnetBackend(RelayLinkSettings settings, HostLookup lookup)
+    : _settings(std::move(settings)), _lookup(std::move(lookup)) {}
 
 EnetBackend::~EnetBackend() {
   for (ENetPeer* peer : {_peer, _seatPeer, _retiring}) {
@@ -64,23 +65,42 @@ bool EnetBackend::Connect(const ConnectRequest& request) {
     _host->maximumPacketSize = relay::kMaxServerPacketBytes;
     _host->maximumWaitingData = 4 * relay::kMaxServerPacketBytes;
   }
-  _peer = Reach(_settings.host, _settings.port);
   _request = request;
   _refusal.reset();
-  _phase = Phase::Reaching;
-  // A relay that cannot even be addressed fails at the next Poll, as one that never answers does.
-  const auto wait = _peer != nullptr ? _settings.connectTimeout : std::chrono::milliseconds(0);
-  _deadline = std::chrono::steady_clock::now() + wait;
+  _resolver.emplace(_settings.host, _lookup);
+  _phase = Phase::Resolving;
+  // The look-up and the handshake share the one time-out.
+  _deadline = std::chrono::steady_clock::now() + _settings.connectTimeout;
   engine::Log::Info(fmt::format("Multiplayer: connecting to the relay at {}:{}", _settings.host, _settings.port));
   return true;
 }
 
-ENetPeer* EnetBackend::Reach(const std::string& host, uint16_t port) {
-  ENetAddress address{};
-  if (enet_address_set_host(&address, host.c_str()) != 0) {
-    engine::Log::Error(fmt::format("Multiplayer: cannot resolve the relay host '{}'", host));
-    return nullptr;
+void EnetBackend::CheckResolution() {
+  const HostResolver::Outcome outcome = _resolver->State();
+  if (outcome == HostResolver::Outcome::Pending) {
+    if (std::chrono::steady_clock::now() < _deadline) return;
+    engine::Log::Error(fmt::format("Multiplayer: the relay host '{}' was not resolved within {} ms", _settings.host,
+                                   _settings.connectTimeout.count()));
+    EndLink(DisconnectCause::ConnectFailed);
+    return;
   }
+  if (outcome == HostResolver::Outcome::Failed) {
+    engine::Log::Error(fmt::format("Multiplayer: cannot resolve the relay host '{}'", _settings.host));
+    EndLink(DisconnectCause::ConnectFailed);
+    return;
+  }
+  _peer = Reach(_resolver->Address(), _settings.port);
+  _resolver.reset();
+  if (_peer == nullptr) {
+    EndLink(DisconnectCause::ConnectFailed);
+    return;
+  }
+  _phase = Phase::Reaching;
+}
+
+ENetPeer* EnetBackend::Reach(uint32_t host, uint16_t port) {
+  ENetAddress address{};
+  address.host = host;
   address.port = port;
   ENetPeer* peer = enet_host_connect(_host, &address, relay::kChannelCount, 0);
   if (peer == nullptr) {
@@ -102,12 +122,14 @@ void EnetBackend::AbandonLink() {
 }
 
 void EnetBackend::Disconnect() {
+  // A disconnect is for good: a slot kept since a drop is given up with it.
+  _kept.reset();
   if (_phase == Phase::Idle || _phase == Phase::Closing) return;
-  if (_phase == Phase::Reaching) {
+  if (_phase == Phase::Resolving || _phase == Phase::Reaching) {
     EndLink(DisconnectCause::ClientLogic);
     return;
   }
-  // A disconnect alone keeps the room slot for the player time-to-live; this one is for good.
+  // Ending the link alone would keep the room slot for the player time-to-live.
   if (_inRoom) LeaveRoom();
   enet_peer_disconnect_later(_peer, 0);
   _phase = Phase::Closing;
@@ -191,6 +213,7 @@ void EnetBackend::SendViewStates(const relay::ViewStates& states) { Send(states)
 
 void EnetBackend::Poll() {
   if (_host == nullptr || _phase == Phase::Idle) return;
+  if (_phase == Phase::Resolving) CheckResolution();
   ENetEvent event;
   while (_phase != Phase::Idle && enet_host_service(_host, &event, 0) > 0) {
     if (event.peer != _peer) {
@@ -220,7 +243,8 @@ void EnetBackend::Poll() {
 }
 
 void EnetBackend::CheckDeadlines() {
-  if (_seatPeer != nullptr && std::chrono::steady_clock::now() >= _seatDeadline) {
+  if (_seatResolver) CheckSeatResolution();
+  if (_seat && std::chrono::steady_clock::now() >= _seatDeadline) {
     FailSeat(fmt::format("the room's worker did not let this peer in within {} ms", _settings.connectTimeout.count()));
   }
   // ENet's own time-out waits on its retransmission timers, which back off to well past the drop
@@ -250,7 +274,7 @@ void EnetBackend::OnLinkEnded(uint32_t reasonCode) {
   DisconnectCause cause = DisconnectCause::ConnectionLost;
   if (_phase == Phase::Closing) {
     cause = DisconnectCause::ClientLogic;
-  } else if (_phase == Phase::Reaching) {
+  } else if (_phase == Phase::Resolving || _phase == Phase::Reaching) {
     cause = DisconnectCause::ConnectFailed;
   } else if (static_cast<relay::RelayError>(reasonCode) == relay::RelayError::ServerStopping) {
     engine::Log::Warning("Multiplayer: the relay is stopping");
@@ -272,6 +296,8 @@ void EnetBackend::EndLink(DisconnectCause cause) {
   _seatPeer = nullptr;
   _retiring = nullptr;
   _seat.reset();
+  _resolver.reset();
+  _seatResolver.reset();
   _phase = Phase::Idle;
   _inRoom = false;
   _actorsInRoom.clear();
@@ -299,7 +325,7 @@ void EnetBackend::Receive(const uint8_t* data, size_t length) {
   Handle(*message);
 }
 void EnetBackend::OnSeatOffer(const relay::SeatOffer& offer) {
-  if (_seatPeer != nullptr || offer.port < 1 || offer.port > 65535) {
+  if (_seat || offer.port < 1 || offer.port > 65535) {
     engine::Log::Warning(fmt::format("Multiplayer: dropped a seat offer for '{}' at {}:{}", offer.roomName,
                                      offer.host, offer.port));
     return;
@@ -307,12 +333,21 @@ void EnetBackend::OnSeatOffer(const relay::SeatOffer& offer) {
   engine::Log::Info(fmt::format("Multiplayer: the room '{}' is on the relay's worker at {}:{}; moving there",
                                 offer.roomName, offer.host, offer.port));
   _seat = offer;
-  _seatPeer = Reach(offer.host, static_cast<uint16_t>(offer.port));
-  if (_seatPeer == nullptr) {
-    FailSeat("the room's worker cannot be reached");
+  _seatResolver.emplace(offer.host, _lookup);
+  _seatDeadline = std::chrono::steady_clock::now() + _settings.connectTimeout;
+}
+
+void EnetBackend::CheckSeatResolution() {
+  const HostResolver::Outcome outcome = _seatResolver->State();
+  if (outcome == HostResolver::Outcome::Pending) return;  // the seat's deadline covers the look-up
+  const uint32_t address = _seatResolver->Address();
+  _seatResolver.reset();
+  if (outcome == HostResolver::Outcome::Failed) {
+    FailSeat(fmt::format("the room's worker host '{}' cannot be resolved", _seat->host));
     return;
   }
-  _seatDeadline = std::chrono::steady_clock::now() + _settings.connectTimeout;
+  _seatPeer = Reach(address, static_cast<uint16_t>(_seat->port));
+  if (_seatPeer == nullptr) FailSeat("the room's worker cannot be reached");
 }
 
 void EnetBackend::OnSeatEvent(const ENetEvent& event) {
@@ -346,6 +381,7 @@ void EnetBackend::FailSeat(const std::string& why) {
   engine::Log::Warning("Multiplayer: " + why);
   if (_seatPeer != nullptr) enet_peer_reset(_seatPeer);
   _seatPeer = nullptr;
+  _seatResolver.reset();
   const bool creating = _seat && _seat->creating;
   _seat.reset();
   if (creating) {

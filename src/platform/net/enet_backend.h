@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/net/disconnect_cause.h"
+#include "platform/net/host_resolver.h"
 #include "platform/net/multiplayer_backend.h"
 #include "platform/net/relay_link_settings.h"
 #include "wire/relay/relay_messages.h"
@@ -19,13 +20,15 @@ namespace platform {
 
 // The link to plunkfield-server's room relay over ENet: room operations and remote calls on the
 // reliable channel, view state on the unsequenced one, every message in the relay's own codec.
-// Nothing runs on a thread of its own: Poll, at the start of each frame, sends what was queued,
-// reads what arrived and reports it to the listener. A relay that cannot be reached, does not let
-// this peer in within the connect time-out, or falls silent for the drop time-out ends in a
-// disconnect report. Main thread only.
+// Only the relay's host name is looked up on a thread of its own (HostResolver); everything else
+// happens in Poll, at the start of each frame: it picks up the looked-up address, sends what was
+// queued, reads what arrived and reports it to the listener. A relay whose name cannot be resolved,
+// that cannot be reached or does not let this peer in within the connect time-out, or that falls
+// silent for the drop time-out ends in a disconnect report. Main thread only.
 class EnetBackend final : public MultiplayerBackend {
  public:
-  explicit EnetBackend(RelayLinkSettings settings);
+  // `lookup` finds the relay's and its workers' addresses, off the main thread.
+  explicit EnetBackend(RelayLinkSettings settings, HostLookup lookup = SystemHostLookup);
   ~EnetBackend() override;
   EnetBackend(const EnetBackend&) = delete;
   EnetBackend& operator=(const EnetBackend&) = delete;
@@ -56,6 +59,7 @@ class EnetBackend final : public MultiplayerBackend {
  private:
   enum class Phase {
     Idle,        // no link
+    Resolving,   // the relay's host name is being looked up
     Reaching,    // ENet is connecting
     Greeting,    // Hello sent, waiting for Welcome
     Ready,       // let in
@@ -66,12 +70,16 @@ class EnetBackend final : public MultiplayerBackend {
   wire::relay::Hello Greeting() const;
   bool Send(const wire::relay::Message& message);
   bool SendOn(_ENetPeer* peer, const wire::relay::Message& message);
-  _ENetPeer* Reach(const std::string& host, uint16_t port);
+  // Starts the link to the looked-up relay once its address is known; ends the connect when the
+  // name was not found or the connect time-out passed first.
+  void CheckResolution();
+  _ENetPeer* Reach(uint32_t address, uint16_t port);
   std::optional<wire::relay::Message> Decode(const uint8_t* data, size_t length) const;
   void Receive(const uint8_t* data, size_t length);
   void Handle(const wire::relay::Message& message);
   // The room lives on another worker of the relay: the link moves there.
   void OnSeatOffer(const wire::relay::SeatOffer& offer);
+  void CheckSeatResolution();
   void OnSeatEvent(const _ENetEvent& event);
   void FailSeat(const std::string& why);
   void OnRoomEntered(const wire::relay::RoomEntered& entered);
@@ -82,15 +90,18 @@ class EnetBackend final : public MultiplayerBackend {
   void CheckDeadlines();
 
   RelayLinkSettings _settings;
+  HostLookup _lookup;
   BackendListener* _listener = nullptr;
   _ENetHost* _host = nullptr;
   _ENetPeer* _peer = nullptr;
   Phase _phase = Phase::Idle;
-  std::chrono::steady_clock::time_point _deadline;  // of Reaching, Greeting and Closing
+  std::chrono::steady_clock::time_point _deadline;  // of Resolving (with Reaching), Greeting and Closing
+  std::optional<HostResolver> _resolver;  // while Resolving
   // While a seat on another worker is being taken: the link there and the offer; the old link is
   // closed once the new one is in.
   _ENetPeer* _seatPeer = nullptr;
   std::optional<wire::relay::SeatOffer> _seat;
+  std::optional<HostResolver> _seatResolver;  // while the worker's host is looked up
   std::chrono::steady_clock::time_point _seatDeadline;
   _ENetPeer* _retiring = nullptr;
   ConnectRequest _request;

@@ -111,13 +111,19 @@ void EnetBackend::OnRoomEntered(const relay::RoomEntered& entered) {
 }
 
 void EnetBackend::OnPlayerEntered(const relay::PlayerEntered& entered) {
-  // A dropped player taking its kept slot back was never gone for the game.
-  if (!_actorsInRoom.insert(entered.player.actor).second) return;
+  // A dropped player taking its kept slot back never left the room.
+  if (!_actorsInRoom.insert(entered.player.actor).second) {
+    _listener->OnBackendPlayerBack(entered.player.actor);
+    return;
+  }
   _listener->OnBackendPlayerEntered(ToNetPlayer(entered.player));
 }
 
 void EnetBackend::OnPlayerLeft(const relay::PlayerLeft& left) {
-  if (!left.forGood) return;
+  if (!left.forGood) {
+    _listener->OnBackendPlayerAway(left.actor);
+    return;
+  }
   _actorsInRoom.erase(left.actor);
   _listener->OnBackendPlayerLeft(left.actor);
 }

@@ -35,6 +35,13 @@ class MultiplayerCallbacks {
   virtual void OnLeftRoom() {}
   virtual void OnPlayerEnteredRoom(const NetPlayer& /*player*/) {}
   virtual void OnPlayerLeftRoom(const NetPlayer& /*player*/) {}
+  // Another player's link dropped: its slot is kept for the room's player time-to-live, and its
+  // views stand still until it is back or leaves for good (OnPlayerLeftRoom).
+  virtual void OnPlayerAway(const NetPlayer& /*player*/) {}
+  virtual void OnPlayerBack(const NetPlayer& /*player*/) {}
+  // This peer's own link dropped in an online room and its slot could not be taken back in time, or
+  // the server refused it; the room is lost. Follows the OnDisconnected of the drop.
+  virtual void OnRejoinFailed(const std::string& /*reason*/) {}
 };
 
 }  // namespace platform

@@ -47,10 +47,18 @@ bool MultiplayerService::ConnectWith(MultiplayerBackend& backend) {
     engine::Log::Warning(fmt::format("Multiplayer: connect ignored: already {}", ClientStateName(_state)));
     return false;
   }
+  if (_rejoin) {
+    engine::Log::Info(fmt::format("Multiplayer: a new connect gives up the slot in room '{}'", _rejoin->roomName));
+    _rejoin.reset();
+  }
   if (_aloneAfterLoss) {
     _aloneAfterLoss = false;
     _local.actorNumber = NetPlayer::kNoActor;
   }
+  return StartLink(backend);
+}
+
+bool MultiplayerService::StartLink(MultiplayerBackend& backend) {
   _active = &backend;
   _state = ClientState::Connecting;
   _local.userId = _authUserId;
@@ -64,6 +72,12 @@ bool MultiplayerService::ConnectWith(MultiplayerBackend& backend) {
 void MultiplayerService::SetNickName(std::string nickName) {
   _local.nickName = std::move(nickName);
   if (NetPlayer* own = OwnEntry()) own->nickName = _local.nickName;
+}
+
+const NetPlayer* MultiplayerService::FindPlayer(int32_t actorNumber) const {
+  const auto it = std::find_if(_players.begin(), _players.end(),
+                               [actorNumber](const NetPlayer& player) { return player.actorNumber == actorNumber; });
+  return it == _players.end() ? nullptr : &*it;
 }
 
 NetPlayer* MultiplayerService::OwnEntry() {
@@ -86,6 +100,10 @@ void MultiplayerService::SetOfflineMode(bool offline) {
 }
 
 void MultiplayerService::Disconnect() {
+  if (_rejoin) {
+    engine::Log::Info(fmt::format("Multiplayer: leaving for good; the slot in room '{}' is given up", _rejoin->roomName));
+    _rejoin.reset();
+  }
   if (_state == ClientState::Disconnected || _state == ClientState::Disconnecting) return;
   _state = ClientState::Disconnecting;
   _active->Disconnect();
@@ -97,6 +115,10 @@ bool MultiplayerService::IsConnectedAndReady() const {
 
 bool MultiplayerService::IsMasterClient() const {
   return _offlineMode || (InRoom() && _masterActor == _local.actorNumber);
+}
+
+bool MultiplayerService::IsMasterAway() const {
+  return _aloneAfterLoss || (InRoom() && _awayActors.count(_masterActor) > 0);
 }
 
 bool MultiplayerService::Require(std::initializer_list<ClientState> states, std::string_view operation) const {
@@ -159,6 +181,7 @@ bool MultiplayerService::SetRoomCustomProperties(const wire::NetTable& changed) 
 void MultiplayerService::LeaveRoomState() {
   _room.reset();
   _players.clear();
+  _awayActors.clear();
   _masterActor = NetPlayer::kNoActor;
   _local.actorNumber = _offlineMode ? OfflineBackend::kLocalActor : NetPlayer::kNoActor;
 }
@@ -203,6 +226,7 @@ void MultiplayerService::DeliverPending() {
 }
 
 void MultiplayerService::BeginFrame() {
+  if (_rejoin) TryRejoin();
   if (_active) _active->Poll();
   DeliverPending();
   SyncViewStates();
@@ -213,20 +237,30 @@ void MultiplayerService::BeginFrame() {
 void MultiplayerService::OnBackendConnected() {
   _state = ClientState::ConnectedToMaster;
   _offlineMode = _active == &_offline;
-  _local.actorNumber = _offlineMode ? OfflineBackend::kLocalActor : NetPlayer::kNoActor;
+  // Coming back for a kept slot, this peer's views stay its own until it is in again.
+  if (!_rejoin) _local.actorNumber = _offlineMode ? OfflineBackend::kLocalActor : NetPlayer::kNoActor;
   Notify("OnConnectedToMaster", [](MultiplayerCallbacks& target) { target.OnConnectedToMaster(); });
+  if (_rejoin) JoinRoom(_rejoin->roomName);
 }
 
 void MultiplayerService::OnBackendDisconnected(DisconnectCause cause) {
+  if (_rejoin) {
+    OnRejoinAttemptEnded(cause);
+    return;
+  }
   const bool lostOnlineRoom = InOnlineRoom();
+  const bool dropped = cause == DisconnectCause::ConnectionLost || cause == DisconnectCause::ServerTimeout;
+  const std::string roomName = _room ? _room->name : "";
   const int32_t actor = _local.actorNumber;
   _offlineMode = false;
   LeaveRoomState();
-  if (lostOnlineRoom) {
+  // Also the end of a connection made only for a way back that failed: still alone in that race.
+  if (lostOnlineRoom || _aloneAfterLoss) {
     _aloneAfterLoss = true;
     _local.actorNumber = actor;
   }
   _state = ClientState::Disconnected;
+  if (lostOnlineRoom && dropped && _settings.rejoinWindow.count() > 0) StartRejoin(roomName);
   Notify("OnDisconnected", [cause](MultiplayerCallbacks& target) { target.OnDisconnected(cause); });
 }
 
@@ -250,6 +284,14 @@ void MultiplayerService::OnBackendLobbyStatistics(const std::vector<LobbyStatist
 }
 
 void MultiplayerService::OnBackendRoomEntered(const RoomEntry& entry) {
+  if (_rejoin) {
+    const auto away = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                            _rejoin->lostAt);
+    engine::Log::Info(fmt::format("Multiplayer: back in room '{}' as actor {}, {} ms after the link was lost",
+                                  entry.room.name, entry.localActor, away.count()));
+    _rejoin.reset();
+    _aloneAfterLoss = false;
+  }
   _room = entry.room;
   _players = entry.players;
   _masterActor = entry.masterActor;
@@ -275,6 +317,10 @@ void MultiplayerService::OnBackendCreateRoomFailed(RoomFailure failure, const st
 void MultiplayerService::OnBackendJoinRoomFailed(RoomFailure failure, const std::string& message) {
   engine::Log::Warning(fmt::format("Multiplayer: joining a room failed ({}): {}", RoomFailureName(failure), message));
   _state = _stateBeforeRoomRequest;
+  if (_rejoin) {
+    GiveUpRejoin(fmt::format("the room did not take this player back ({})", message));
+    return;
+  }
   Notify("OnJoinRoomFailed",
          [failure, message](MultiplayerCallbacks& target) { target.OnJoinRoomFailed(failure, message); });
 }
@@ -298,8 +344,23 @@ void MultiplayerService::OnBackendPlayerLeft(int32_t actorNumber) {
   if (!_room || it == _players.end()) return;
   const NetPlayer player = *it;
   _players.erase(it);
+  _awayActors.erase(actorNumber);
   _room->playerCount = static_cast<int32_t>(_players.size());
   Notify("OnPlayerLeftRoom", [player](MultiplayerCallbacks& target) { target.OnPlayerLeftRoom(player); });
+}
+
+void MultiplayerService::OnBackendPlayerAway(int32_t actorNumber) {
+  const NetPlayer* player = FindPlayer(actorNumber);
+  if (!_room || !player) return;
+  _awayActors.insert(actorNumber);
+  Notify("OnPlayerAway", [player = *player](MultiplayerCallbacks& target) { target.OnPlayerAway(player); });
+}
+
+void MultiplayerService::OnBackendPlayerBack(int32_t actorNumber) {
+  const NetPlayer* player = FindPlayer(actorNumber);
+  if (!_room || !player) return;
+  _awayActors.erase(actorNumber);
+  Notify("OnPlayerBack", [player = *player](MultiplayerCallbacks& target) { target.OnPlayerBack(player); });
 }
 
 void MultiplayerService::OnBackendMasterChanged(int32_t masterActor) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -62,12 +64,16 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   // offline: disconnects.
   void SetOfflineMode(bool offline);
   // Leaves the room if in one and ends the connection; OnDisconnected follows. Nothing when
-  // already disconnected.
+  // already disconnected. Also gives up taking a dropped slot back.
   void Disconnect();
   ClientState State() const { return _state; }
   bool IsConnected() const { return _state != ClientState::Disconnected; }
   // Connected and free to ask for something: on the master server, in the lobby or in a room.
   bool IsConnectedAndReady() const;
+  // The link was lost in an online room and the service is reconnecting to take this peer's slot
+  // back (Settings().rejoinWindow): OnConnectedToMaster then OnJoinedRoom follow when it is back,
+  // OnRejoinFailed when not. A connect of the game's own gives it up.
+  bool IsRejoining() const { return _rejoin.has_value(); }
 
   // --- Lobby and rooms. Each request returns whether it was sent; its outcome comes as a callback.
   bool JoinLobby();
@@ -98,6 +104,9 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   const NetPlayer& LocalPlayer() const { return _local; }
   // Always offline; online when this peer is its room's master client.
   bool IsMasterClient() const;
+  // The master client's link is down: this peer's own, alone after losing its online room, or the
+  // master's, away from this peer's room. What the master drives stands still meanwhile.
+  bool IsMasterAway() const;
 
   // --- Callbacks. A target must be removed before it dies.
   void AddCallbackTarget(MultiplayerCallbacks& target);
@@ -136,12 +145,22 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   int32_t AllocateViewId(int32_t actor);
   void SyncViewStates();
 
+  // Taking a dropped slot back.
+  void StartRejoin(const std::string& roomName);
+  // Reconnects when the next attempt is due; gives up once the window has passed.
+  void TryRejoin();
+  // An attempt ended before this peer was back; the next one is due shortly.
+  void OnRejoinAttemptEnded(DisconnectCause cause);
+  void GiveUpRejoin(const std::string& reason);
   // Connection state.
   bool ConnectWith(MultiplayerBackend& backend);
+  // Starts the back end's connect with the stored connect values.
+  bool StartLink(MultiplayerBackend& backend);
   bool Require(std::initializer_list<ClientState> states, std::string_view operation) const;
   bool RequireMasterInRoom(std::string_view operation) const;
   void LeaveRoomState();
   NetPlayer* OwnEntry();
+  const NetPlayer* FindPlayer(int32_t actorNumber) const;
 
   // Handing outcomes to the game.
   void Notify(std::string_view callbackName, std::function<void(MultiplayerCallbacks&)> callback);
@@ -162,6 +181,8 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   void OnBackendLeftRoom() override;
   void OnBackendPlayerEntered(const NetPlayer& player) override;
   void OnBackendPlayerLeft(int32_t actorNumber) override;
+  void OnBackendPlayerAway(int32_t actorNumber) override;
+  void OnBackendPlayerBack(int32_t actorNumber) override;
   void OnBackendMasterChanged(int32_t masterActor) override;
   void OnBackendRoomOpenChanged(bool isOpen) override;
   void OnBackendRoomPropertiesChanged(const wire::NetTable& changed) override;
@@ -184,11 +205,18 @@ class MultiplayerService final : public engine::EngineSystem, private BackendLis
   // The link was lost in an online room: until the next connect this peer keeps its actor number,
   // so its own ball stays its own, and remote calls run here alone, so the race plays on offline.
   bool _aloneAfterLoss = false;
+  struct Rejoin {
+    std::string roomName;
+    std::chrono::steady_clock::time_point lostAt;
+    std::chrono::steady_clock::time_point nextAttempt;
+  };
+  std::optional<Rejoin> _rejoin;
   bool _offlineRoomCountsAsOnline = false;
   NetPlayer _local;
   std::optional<RoomInfo> _room;
   std::vector<NetPlayer> _players;
   int32_t _masterActor = NetPlayer::kNoActor;
+  std::set<int32_t> _awayActors;  // players of the room whose links dropped
 
   std::vector<MultiplayerCallbacks*> _targets;
   std::deque<std::function<void()>> _pending;

@@ -145,6 +145,12 @@ engine::GameObject* MultiplayerService::Instantiate(std::string_view templateNam
 
 void MultiplayerService::OnBackendInstantiate(const InstantiateMessage& message) {
   Arrive([this, message = message]() mutable {
+    // Back in a kept slot, the room tells this peer again of what it built before the drop.
+    if (!message.viewIds.empty() && FindView(message.viewIds.front()) != nullptr) {
+      engine::Log::Debug(fmt::format("Network instantiation of '{}' as view {} skipped: already here",
+                                     message.templateName, message.viewIds.front()));
+      return;
+    }
     const auto it = _templates.find(message.templateName);
     if (it == _templates.end()) {
       engine::Log::Warning(

@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "engine/render/sprite_renderer.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/gameplay/gameplay_fixture.h"
+#include "platform/net/backend_listener.h"
+#include "platform/net/net_player.h"
+#include "platform/net/room_entry.h"
+#include "platform/net/scripted_backend.h"
 #include "support/test_name.h"
 
 namespace game {
@@ -283,6 +289,56 @@ TEST_F(LandsTest, SpacingNeverFallsInsideTheExcludedBand) {
   }
   EXPECT_GT(below, 50);
   EXPECT_GT(above, 50);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// Online, on the peer that is not the master client: a row at the top waits for the master's next
+// position, unless the master is away, when it comes round here with the layout it has.
+class LandsOnlineTest : public LandsTest {
+ protected:
+  LandsOnlineTest() {
+    net.SetOfflineMode(false);
+    auto scripted = std::make_unique<ScriptedBackend>();
+    backend = scripted.get();
+    net.SetOnlineBackend(std::move(scripted));
+    net.ConnectUsingSettings();
+    platform::RoomEntry entry;
+    entry.room.name = "Race";
+    entry.room.maxPlayers = 2;
+    entry.room.playerCount = 2;
+    entry.players = {platform::NetPlayer{1, "Player", "host"}, platform::NetPlayer{2, "Player", "guest"}};
+    entry.localActor = 2;
+    entry.masterActor = 1;
+    Arrive([](platform::BackendListener& server) { server.OnBackendConnected(); });
+    Arrive([entry](platform::BackendListener& server) { server.OnBackendRoomEntered(entry); });
+  }
+  void Arrive(std::function<void(platform::BackendListener&)> message) {
+    backend->Push(std::move(message));
+    RunFrames(1);
+  }
+  ScriptedBackend* backend = nullptr;
+};
+
+TEST_F(LandsOnlineTest, ARowAtTheTopComesRoundHereOnlyWhileTheMasterIsAway) {
+  ASSERT_TRUE(net.InOnlineRoom());
+  ASSERT_FALSE(net.IsMasterClient());
+  Row row = MakeRow(3, Still(), {0, 14});
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(row.object->GetTransform().LocalPosition().y, 14) << "the master's to move";
+
+  Arrive([](platform::BackendListener& server) { server.OnBackendPlayerAway(1); });
+  EXPECT_FLOAT_EQ(row.object->GetTransform().LocalPosition().y, -14) << "come round while the master is away";
+  EXPECT_TRUE(backend->sentRpcs.empty()) << "no layout of its own: that is the master's";
+
+  Arrive([](platform::BackendListener& server) { server.OnBackendPlayerBack(1); });
+  row.object->GetTransform().SetLocalPosition({0, 14, 0});
+  RunFrames(1);
+  EXPECT_FLOAT_EQ(row.object->GetTransform().LocalPosition().y, 14) << "the master's again once it is back";
 }
 
 }  // namespace

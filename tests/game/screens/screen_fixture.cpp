@@ -97,6 +97,8 @@ UIScript::SceneData ScreenFixture::ScreenData(int32_t pages, int32_t countValue,
   data.countdownPanel = &Panel("CountdownPanel");
   data.countdownText = &Text("CountdownText");
   data.countValue = countValue;
+  data.linkPanel = &Panel("LinkPanel");
+  data.txtLink = &Text("LinkText");
   data.shopMenu = &Panel("ShopMenu");
   data.txtShopCoin = &Text("TxtShopCoin");
   data.txt_CoinPrice = &Text("Txt_CoinPrice");

@@ -12,6 +12,8 @@
 #include "game/screens/screen_fixture.h"
 #include "platform/android/android_bridge.h"
 #include "platform/android/toast_provider_object.h"
+#include "platform/net/net_player.h"
+#include "platform/net/room_entry.h"
 #include "platform/net/scripted_backend.h"
 
 namespace game::testing {
@@ -97,6 +99,22 @@ class UIScriptLobbyTest : public ScreenFixture {
     EXPECT_TRUE(IsHidden(Panel("WaitingRoomPanel")));
   }
 
+  // Connected, then in a full online room as its guest, actor 2.
+  void InARace() {
+    OpenConnected();
+    platform::RoomEntry entry;
+    entry.room = Room(kRaceRoom, "Player's Room");
+    entry.room.playerCount = 2;
+    entry.players = {platform::NetPlayer{1, "Player", "host"}, platform::NetPlayer{2, "Player", "guest"}};
+    entry.localActor = 2;
+    entry.masterActor = 1;
+    raceEntry = entry;
+    Arrive([entry](BackendListener& server) { server.OnBackendRoomEntered(entry); });
+  }
+  std::string LinkCaption() { return IsShown(Panel("LinkPanel")) ? Text("LinkText").Text() : ""; }
+
+  static constexpr const char* kRaceRoom = "Player's RoomPlayer-race";
+  platform::RoomEntry raceEntry;
   ScriptedBackend* backend = nullptr;
   platform::AndroidBridge bridge{runtime, platform::AndroidBridgeOptions{}};
 };
@@ -383,6 +401,47 @@ TEST_F(UIScriptLobbyTest, ADisabledControllerNoLongerHearsTheNetworkManager) {
   Arrive([](BackendListener& server) { server.OnBackendJoinedLobby(); });
   ListRooms({Room("a", "Ann's Room")});
   EXPECT_EQ(Captions(), (std::vector<std::string>{"Ann's Room"})) << "enabled again, it hears once more";
+}
+
+// This peer's link drops mid-race: the caption says so while the service goes straight back to the
+// room, not the lobby, and goes once the room has taken the player back.
+TEST_F(UIScriptLobbyTest, ADroppedLinkShowsReconnectingUntilTheRoomTakesThePlayerBack) {
+  Build();
+  InARace();
+  EXPECT_EQ(LinkCaption(), "");
+  Arrive([](BackendListener& server) { server.OnBackendDisconnected(platform::DisconnectCause::ConnectionLost); });
+  EXPECT_EQ(LinkCaption(), "Reconnecting...");
+  RunFrames(1);
+  EXPECT_EQ(backend->connects.size(), 2u) << "reconnecting by itself";
+  Arrive([](BackendListener& server) { server.OnBackendConnected(); });
+  EXPECT_EQ(backend->joinedRooms, (std::vector<std::string>{kRaceRoom}));
+  EXPECT_EQ(backend->lobbyJoins, 1) << "the way back skips the lobby";
+  EXPECT_EQ(LinkCaption(), "Reconnecting...") << "not back before the room says so";
+  Arrive([entry = raceEntry](BackendListener& server) { server.OnBackendRoomEntered(entry); });
+  EXPECT_EQ(LinkCaption(), "");
+  EXPECT_TRUE(ShownToasts().empty());
+}
+
+TEST_F(UIScriptLobbyTest, AWayBackTheRoomRefusesEndsTheRoomWithAToastOfTheReason) {
+  Build();
+  InARace();
+  Arrive([](BackendListener& server) { server.OnBackendDisconnected(platform::DisconnectCause::ConnectionLost); });
+  RunFrames(1);
+  Arrive([](BackendListener& server) { server.OnBackendConnected(); });
+  Arrive([](BackendListener& server) { server.OnBackendJoinRoomFailed(RoomFailure::NotFound, "no room of that name"); });
+  EXPECT_EQ(LinkCaption(), "");
+  EXPECT_EQ(ShownToasts(),
+            (std::vector<std::string>{"Disconnected: the room did not take this player back (no room of that name)"}));
+  EXPECT_EQ(backend->disconnects, 1) << "the connection made only for the way back ends";
+}
+
+TEST_F(UIScriptLobbyTest, TheOtherPlayerAwayShowsACaptionUntilItIsBack) {
+  Build();
+  InARace();
+  Arrive([](BackendListener& server) { server.OnBackendPlayerAway(1); });
+  EXPECT_EQ(LinkCaption(), "Other player away");
+  Arrive([](BackendListener& server) { server.OnBackendPlayerBack(1); });
+  EXPECT_EQ(LinkCaption(), "");
 }
 
 }  // namespace

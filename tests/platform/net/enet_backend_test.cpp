@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <future>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -365,6 +369,161 @@ TEST_F(EnetBackendTest, ADisconnectInARoomLeavesItForGood) {
       << "the slot was kept as for a dropped link";
   EXPECT_TRUE(host->Heard("OnPlayerLeftRoom " + std::to_string(guestActor)));
   EXPECT_TRUE(guest->Heard("OnDisconnected ClientLogic"));
+}
+
+}  // namespace
+
+namespace {
+
+size_t ObjectsNamed(const engine::Scene& scene, const std::string& name) {
+  return static_cast<size_t>(std::count_if(scene.Objects().begin(), scene.Objects().end(),
+                                           [&](const auto& object) { return object->Name() == name; }));
+}
+
+// A service told to come back after a drop reconnects by itself and takes its kept slot back: the
+// same actor, its own ball still its own and not built twice, the master the master still, and the
+// link carrying calls again. The other peer hears it go away and come back, not leave and enter.
+struct DropCase {
+  std::string name;
+  bool hostDrops = false;  // the master client, or the other player
+};
+
+std::ostream& operator<<(std::ostream& out, const DropCase& c) { return out << c.name; }
+
+class EnetBackendDropTest : public EnetBackendTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(EnetBackendDropTest, ADroppedPlayerReconnectsByItselfIntoItsSlot) {
+  auto host = InLobby("host");
+  auto guest = InLobby("guest");
+  RelayPeer& dropping = GetParam().hostDrops ? *host : *guest;
+  RelayPeer& staying = GetParam().hostDrops ? *guest : *host;
+  dropping.net.Settings().rejoinWindow = std::chrono::seconds(30);
+  RegisterBall(*host);
+  RegisterBall(*guest);
+  PairUp(*host, *guest);
+  const int32_t actor = dropping.net.LocalPlayer().actorNumber;
+  engine::GameObject* ball = dropping.net.Instantiate("Ball", {1, 2, 0});
+  ASSERT_NE(ball, nullptr);
+  const int32_t ballId = ball->GetComponent<platform::NetworkView>()->ViewId();
+  ASSERT_TRUE(RunUntil({host.get(), guest.get()}, [&] { return staying.net.FindView(ballId) != nullptr; }));
+
+  dropping.journal.clear();
+  staying.journal.clear();
+  dropping.relayLink->AbandonLink();
+  EXPECT_TRUE(dropping.net.IsRejoining());
+  ASSERT_TRUE(RunUntil({host.get(), guest.get()}, [&] { return dropping.net.InRoom(); }, std::chrono::seconds(10)))
+      << "never back in the room";
+  EXPECT_FALSE(dropping.net.IsRejoining());
+  EXPECT_EQ(dropping.net.LocalPlayer().actorNumber, actor);
+  EXPECT_EQ(dropping.journal, (std::vector<std::string>{"OnDisconnected ConnectionLost", "OnConnectedToMaster",
+                                                        "OnJoinedRoom"}))
+      << "the way back goes to the room, not the lobby";
+  const std::string number = std::to_string(actor);
+  ASSERT_TRUE(RunUntil({host.get(), guest.get()}, [&] { return staying.Heard("OnPlayerBack " + number); }));
+  EXPECT_TRUE(staying.Heard("OnPlayerAway " + number));
+  EXPECT_FALSE(staying.Heard("OnPlayerLeftRoom " + number));
+  EXPECT_FALSE(staying.Heard("OnPlayerEnteredRoom " + number)) << "the same player, not a new one";
+  EXPECT_TRUE(host->net.IsMasterClient()) << "a drop hands nothing over";
+  EXPECT_FALSE(guest->net.IsMasterClient());
+  EXPECT_EQ(ObjectsNamed(dropping.scene, "Ball"), 1u) << "the room's account of the ball built nothing twice";
+
+  platform::NetworkView& view = *ball->GetComponent<platform::NetworkView>();
+  EXPECT_TRUE(view.IsMine());
+  view.Rpc("Ping", RpcTarget::AllViaServer, {wire::NetValue(7)});
+  Pinged& copy = *staying.net.FindView(ballId)->Object().GetComponent<Pinged>();
+  EXPECT_TRUE(RunUntil({host.get(), guest.get()}, [&] { return copy.pings == std::vector<int32_t>{7}; }))
+      << "calls of the ball reach the other peer again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Who, EnetBackendDropTest,
+                         ::testing::Values(DropCase{"TheOtherPlayer", false}, DropCase{"TheMasterClient", true}),
+                         test_support::CaseName());
+
+// How a way back fails: the room gone with the server that came back, or no server within the window.
+struct LostWayCase {
+  std::string name;
+  bool serverComesBack = false;
+  std::string reasonStart;
+};
+
+std::ostream& operator<<(std::ostream& out, const LostWayCase& c) { return out << c.name; }
+
+class EnetBackendLostWayTest : public EnetBackendTest, public ::testing::WithParamInterface<LostWayCase> {};
+
+TEST_P(EnetBackendLostWayTest, AWayBackThatFailsEndsTheRoomWithItsReason) {
+  auto host = InLobby("host");
+  auto guest = InLobby("guest");
+  guest->net.Settings().rejoinWindow = std::chrono::seconds(4);
+  RegisterBall(*guest);
+  PairUp(*host, *guest);
+  engine::GameObject* ball = guest->net.Instantiate("Ball", {1, 2, 0});
+  ASSERT_NE(ball, nullptr);
+  const test_support::ServerPorts ports{Server().Port(), Server().RelayPort()};
+  host.reset();
+  Server().Stop(SIGKILL, std::chrono::seconds(2));
+  ASSERT_TRUE(RunUntil({guest.get()}, [&] { return guest->net.IsRejoining(); })) << "the drop unseen";
+  std::unique_ptr<ServerProcess> again;
+  if (GetParam().serverComesBack) {
+    again = std::make_unique<ServerProcess>(std::vector<std::string>{"--relay-workers", "1"}, std::filesystem::path{},
+                                            ports);
+  }
+  guest->journal.clear();
+  ASSERT_TRUE(RunUntil({guest.get()}, [&] { return !guest->net.IsRejoining(); }, std::chrono::seconds(8)))
+      << "the way back never ended";
+  ASSERT_TRUE(RunUntil({guest.get()}, [&] { return !guest->net.IsConnected(); }));
+  const auto failed = std::find_if(guest->journal.begin(), guest->journal.end(),
+                                   [](const std::string& entry) { return entry.starts_with("OnRejoinFailed "); });
+  ASSERT_NE(failed, guest->journal.end());
+  EXPECT_TRUE(failed->starts_with("OnRejoinFailed " + GetParam().reasonStart)) << *failed;
+  EXPECT_FALSE(guest->net.InRoom());
+  // The race is played out alone, as after a lost server.
+  platform::NetworkView& view = *ball->GetComponent<platform::NetworkView>();
+  EXPECT_TRUE(view.IsMine());
+  view.Rpc("Ping", RpcTarget::AllViaServer, {wire::NetValue(3)});
+  EXPECT_EQ(ball->GetComponent<Pinged>()->pings, std::vector<int32_t>{3});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, EnetBackendLostWayTest,
+    ::testing::Values(LostWayCase{"RoomGoneWithTheServer", true, "the room did not take this player back"},
+                      LostWayCase{"NoServerWithinTheWindow", false, "the server could not be reached again within 4 s"}),
+    test_support::CaseName());
+
+TEST_F(EnetBackendTest, ALeaveForGoodNeverComesBack) {
+  auto host = InLobby("host");
+  auto guest = InLobby("guest");
+  guest->net.Settings().rejoinWindow = std::chrono::seconds(30);
+  PairUp(*host, *guest);
+  guest->net.Disconnect();
+  ASSERT_TRUE(RunUntil({host.get(), guest.get()}, [&] { return !guest->net.IsConnected(); }));
+  EXPECT_FALSE(guest->net.IsRejoining());
+  RunUntil({host.get(), guest.get()}, [] { return false; }, std::chrono::milliseconds(1000));
+  EXPECT_FALSE(guest->net.IsConnected()) << "no reconnect after a disconnect of the game's own";
+  EXPECT_EQ(host->net.PlayersInRoom().size(), 1u);
+}
+
+// The relay's name is looked up off the main thread: frames go on while the look-up hangs, and the
+// connect time-out ends the connect all the same.
+TEST_F(EnetBackendTest, AHangingNameLookUpHoldsUpNoFrameAndEndsInAFailedConnect) {
+  auto release = std::make_shared<std::promise<void>>();
+  std::shared_future<void> released = release->get_future().share();
+  link.host = "no-such-host.invalid";
+  RelayPeer peer(link, "patient", [released](const std::string&) -> std::optional<uint32_t> {
+    released.wait();
+    return std::nullopt;
+  });
+  ASSERT_TRUE(peer.net.ConnectUsingSettings());
+  int frames = 0;
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(RunUntil({&peer}, [&] {
+    ++frames;
+    return !peer.net.IsConnected();
+  }));
+  const auto took = std::chrono::steady_clock::now() - started;
+  release->set_value();
+  EXPECT_TRUE(peer.Heard("OnDisconnected ConnectFailed"));
+  EXPECT_GE(took, link.connectTimeout) << "ended by the time-out, the look-up still hanging";
+  EXPECT_GT(frames, 100) << "the frames ran on meanwhile";
 }
 
 }  // namespace

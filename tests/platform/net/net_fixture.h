@@ -37,6 +37,13 @@ class CallbackJournal : public platform::MultiplayerCallbacks {
   void OnPlayerLeftRoom(const platform::NetPlayer& player) override {
     _journal.push_back("OnPlayerLeftRoom " + std::to_string(player.actorNumber));
   }
+  void OnPlayerAway(const platform::NetPlayer& player) override {
+    _journal.push_back("OnPlayerAway " + std::to_string(player.actorNumber));
+  }
+  void OnPlayerBack(const platform::NetPlayer& player) override {
+    _journal.push_back("OnPlayerBack " + std::to_string(player.actorNumber));
+  }
+  void OnRejoinFailed(const std::string& reason) override { _journal.push_back("OnRejoinFailed " + reason); }
 
  private:
   std::vector<std::string>& _journal;

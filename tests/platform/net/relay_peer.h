@@ -19,9 +19,10 @@
 // One game client in the test process: its own runtime, scene and multiplayer service online over
 // the relay link, and a journal of the callbacks it got.
 struct RelayPeer {
-  RelayPeer(const platform::RelayLinkSettings& link, std::string userId)
+  RelayPeer(const platform::RelayLinkSettings& link, std::string userId,
+            platform::HostLookup lookup = platform::SystemHostLookup)
       : scene(runtime.Scenes().CreateScene("Race")) {
-    auto backend = std::make_unique<platform::EnetBackend>(link);
+    auto backend = std::make_unique<platform::EnetBackend>(link, std::move(lookup));
     relayLink = backend.get();
     net.SetOnlineBackend(std::move(backend));
     net.SetAuthUserId(std::move(userId));

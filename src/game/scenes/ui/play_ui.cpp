@@ -119,6 +119,18 @@ void BuildCountdown(UiKit& kit, engine::GameObject& canvas, MainUi& ui) {
                                         theme.fonts.countdown * 0.85f, theme.colors.accent);
 }
 
+// Over the race, under the score bar: a dropped link, this peer's own or the other player's.
+void BuildLinkCaption(UiKit& kit, engine::GameObject& canvas, MainUi& ui) {
+  const UiData& theme = kit.Theme();
+  engine::GameObject& panel = kit.Panel("LinkPanel", canvas, false);
+  ui.screens.linkPanel = panel.GetComponent<engine::UiGroup>();
+  const float y = -(theme.layout.safeTop + theme.layout.hudHeight + 40);
+  engine::GameObject& pill =
+      kit.Box("LinkPill", panel, {{0.5f, 1}, {0, y}, {760, 110}, {0.5f, 1}}, theme.colors.dim, 55).Object();
+  ui.screens.txtLink = &kit.Label("LinkText", pill, {{0.5f, 0.5f}, {}, {720, 100}}, "", theme.fonts.small,
+                                  theme.colors.accent);
+}
+
 }  // namespace
 
 void BuildPlayUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, MainUi& ui) {
@@ -129,6 +141,7 @@ void BuildPlayUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, Mai
   ui.buttons.right = &BuildSteerButton(kit, menu, MainButtonNames::kRight, true, art.uiChevronRight);
   BuildTips(kit, canvas, ui);
   BuildCountdown(kit, canvas, ui);
+  BuildLinkCaption(kit, canvas, ui);
 }
 
 }  // namespace game
