@@ -32,7 +32,10 @@ void AdvertisingClient::LoadRewardedVideo(const std::string& unit, const AdReque
 }
 
 std::shared_ptr<InterstitialAd> AdvertisingClient::CreateInterstitial(std::string unit) {
-  return std::make_shared<InterstitialAd>(std::move(unit));
+  std::erase_if(_interstitials, [](const std::weak_ptr<InterstitialAd>& made) { return made.expired(); });
+  auto advert = std::make_shared<InterstitialAd>(std::move(unit));
+  _interstitials.push_back(advert);
+  return advert;
 }
 
 void AdvertisingClient::LoadInterstitial(const std::shared_ptr<InterstitialAd>& advert, const AdRequest& request) {
@@ -66,6 +69,13 @@ void AdvertisingClient::Update() {
       answer = AdFailure{error.what()};
     }
     load.deliver(answer);
+  }
+}
+
+void AdvertisingClient::Advance(double seconds) {
+  _rewardedVideo.Advance(seconds);
+  for (const std::weak_ptr<InterstitialAd>& made : _interstitials) {
+    if (const std::shared_ptr<InterstitialAd> advert = made.lock()) advert->Advance(seconds);
   }
 }
 

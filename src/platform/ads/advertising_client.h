@@ -39,6 +39,8 @@ class AdvertisingClient {
 
   // Hands the answers that have come to their adverts.
   void Update();
+  // Moves the playing video and every interstitial advert on screen on by `seconds` of real time.
+  void Advance(double seconds);
   bool HasLoadsInFlight() const { return !_loads.empty(); }
 
  private:
@@ -53,6 +55,7 @@ class AdvertisingClient {
   std::string _appId;
   HttpClient _http;
   RewardedVideo _rewardedVideo;
+  std::vector<std::weak_ptr<InterstitialAd>> _interstitials;  // those made, while the game keeps them
   std::vector<Load> _loads;
 };
 
