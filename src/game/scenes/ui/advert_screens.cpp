@@ -75,7 +75,8 @@ void AdvertScreens::ShowInterstitial() {
     }
     SetText(_data.interstitialHeadline.Get(), creative.headline);
   }
-  SetText(_data.interstitialCountdown.Get(), advert->CanClose() ? "" : std::to_string(advert->CountdownSeconds()));
+  SetText(_data.interstitialCountdown.Get(),
+          advert->CanClose() ? "" : fmt::format("Close in {}s", advert->CountdownSeconds()));
   if (engine::UiButton* close = _data.interstitialClose.Get()) close->SetInteractable(advert->CanClose());
 }
 
@@ -94,7 +95,8 @@ void AdvertScreens::ShowVideo() {
     SetText(_data.videoHeadline.Get(), creative.headline);
   }
   const double left = video->SecondsLeft();
-  SetText(_data.videoSecondsLeft.Get(), left > 0 ? fmt::format("{}s", static_cast<int>(std::ceil(left))) : "Reward earned!");
+  SetText(_data.videoSecondsLeft.Get(),
+          left > 0 ? fmt::format("Reward in {}s", static_cast<int>(std::ceil(left))) : "Watched - close the video");
   const double length = creative.seconds > 0 ? creative.seconds : 1.0;
   const auto played = static_cast<float>(1.0 - left / length);
   if (engine::UiRect* bar = _data.videoProgress.Get()) bar->SetSize({_videoBarWidth * played, bar->Size().y});

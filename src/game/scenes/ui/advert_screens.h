@@ -57,7 +57,7 @@ class AdvertScreens final : public engine::Component {
   // The pixel sizes the creatives are painted at.
   struct PictureSizes {
     int32_t bannerWidth = 640, bannerHeight = 100;
-    int32_t fullWidth = 450, fullHeight = 600;
+    int32_t fullWidth = 450, fullHeight = 539;
     int32_t videoWidth = 480, videoHeight = 480;
   };
 

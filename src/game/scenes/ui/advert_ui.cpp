@@ -16,11 +16,11 @@ namespace {
 using engine::Vec2;
 
 constexpr Vec2 kBannerCreative{960, 150};  // the standard 320 x 50 banner, three canvas units a point
-constexpr Vec2 kFullPicture{860, 1146};
+constexpr Vec2 kFullPicture{860, 1030};
 constexpr Vec2 kVideoPicture{860, 860};
 constexpr Vec2 kCloseButton{130, 130};
 constexpr float kCardWidth = 940;
-constexpr float kPictureCorner = 28;
+constexpr float kPictureCorner = 68;  // the painted frame's own rounding, at these sizes
 
 // The small mark every advert carries, so it never passes for part of the game.
 void AdBadge(UiKit& kit, engine::GameObject& parent, Vec2 at) {
@@ -63,13 +63,21 @@ engine::GameObject& FullScreenCard(UiKit& kit, engine::GameObject& panel, float 
   return kit.Card("AdvertCard", panel, {{0.5f, 0.5f}, {0, kit.Theme().layout.bannerStrip * 0.5f}, {kCardWidth, height}});
 }
 
+// The card's heading, top left, beside the close button.
+void CardTitle(UiKit& kit, engine::GameObject& card, std::string text) {
+  kit.Title("AdvertTitle", card, {{0, 1}, {50, -60}, {600, 110}, {0, 1}}, std::move(text), kit.Theme().fonts.heading * 0.7f,
+            kit.Theme().colors.accent)
+      .SetAlignment(engine::HorizontalAlign::Left, engine::VerticalAlign::Middle);
+}
+
 void BuildInterstitial(UiKit& kit, engine::GameObject& canvas, AdvertScreens::SceneData& data) {
   const UiData& theme = kit.Theme();
   engine::GameObject& panel = kit.Panel("InterstitialPanel", canvas, false);
   data.interstitialPanel = panel.GetComponent<engine::UiGroup>();
   engine::GameObject& card = FullScreenCard(kit, panel, 1560);
+  CardTitle(kit, card, "ADVERT");
   engine::UiImage& picture =
-      kit.Picture(AdvertButtonNames::kInterstitial, card, {{0.5f, 1}, {0, -40}, kFullPicture, {0.5f, 1}}, nullptr);
+      kit.Picture(AdvertButtonNames::kInterstitial, card, {{0.5f, 1}, {0, -190}, kFullPicture, {0.5f, 1}}, nullptr);
   picture.SetCornerRadius(kPictureCorner);
   data.interstitialPicture = &picture;
   AdBadge(kit, picture.Object(), {20, -20});
@@ -87,8 +95,7 @@ engine::UiButton& BuildVideo(UiKit& kit, engine::GameObject& canvas, const GameA
   engine::GameObject& panel = kit.Panel("VideoPanel", canvas, false);
   data.videoPanel = panel.GetComponent<engine::UiGroup>();
   engine::GameObject& card = FullScreenCard(kit, panel, 1380);
-  kit.Title("VideoTitle", card, {{0, 1}, {50, -60}, {600, 110}, {0, 1}}, "VIDEO", theme.fonts.heading * 0.7f, theme.colors.accent)
-      .SetAlignment(engine::HorizontalAlign::Left, engine::VerticalAlign::Middle);
+  CardTitle(kit, card, "VIDEO");
   engine::UiImage& picture =
       kit.Picture(AdvertButtonNames::kVideo, card, {{0.5f, 1}, {0, -190}, kVideoPicture, {0.5f, 1}}, nullptr);
   picture.SetCornerRadius(kPictureCorner);
