@@ -141,7 +141,7 @@ TEST_F(ProgressScenario, DailyPanelFromTheTitleListsFourChallengesAndPaysTheLogi
 TEST_F(ProgressScenario, CoinsEarnedInAGameBuyASkinThatTheNextStartWearsWithTheBalanceLeft) {
   float left = 0;
   {
-    GameSession game = StartWithCheapRedBall(3);
+    GameSession game = StartWithCheapRedBall(4);
     const int32_t earned = PlayGameForCoins(game, kRedBallPrice + 2);
     ASSERT_GE(earned, kRedBallPrice);
     EXPECT_EQ(Wallet(game), static_cast<float>(earned));
