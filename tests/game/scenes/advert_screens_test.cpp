@@ -121,7 +121,6 @@ TEST_F(FilledAdvertsTest, TheBannerStandsBelowTheSteeringButtonsAndTheScore) {
     EXPECT_FALSE(Overlap(banner, Bounds(covered))) << "the banner covers " << covered;
   }
   EXPECT_GE(banner.min.y, 0.0f) << "on the screen";
-  Drawn("banner.png");
 }
 
 TEST_F(FilledAdvertsTest, TheFullScreenAdvertClosesOnlyOnceItsCountdownHasRunOut) {

@@ -45,8 +45,8 @@ TEST_F(MainScreensDrawTest, ButtonsShowInTheThemeColours) {
   Click("StartButton");
   Click("SinglePlayerButton");
   RunFrames(70);
-  // The tutorial's close button has appeared by now, in the same green.
-  EXPECT_TRUE(Near(renderer->Capture(), FromCanvas(260, 150 + 160 - 50), theme.colors.primary, 6));
+  // The tutorial's close button has appeared by now, in the same green; its card stands clear of the strip.
+  EXPECT_TRUE(Near(renderer->Capture(), FromCanvas(260, 150 + 160 + strip / 2 - 50), theme.colors.primary, 6));
 }
 
 }  // namespace
