@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -21,7 +22,11 @@
 namespace game {
 namespace {
 
+// The video's ball rolls from left to right across the picture over the video's length, bouncing
+// between the low and the high point (canvas units from the picture's centre).
 constexpr float kBallBouncesPerSecond = 1.2f;
+constexpr float kBallStartX = -300, kBallTravel = 600;
+constexpr float kBallLowY = -120, kBallBounceHeight = 260;
 
 void ShowPanel(engine::UiGroup* panel, bool shown) {
   if (!panel) return;
@@ -101,10 +106,11 @@ void AdvertScreens::ShowVideo() {
   const auto played = static_cast<float>(1.0 - left / length);
   if (engine::UiRect* bar = _data.videoProgress.Get()) bar->SetSize({_videoBarWidth * played, bar->Size().y});
   if (engine::GameObject* ball = _data.videoBall.Get()) {
-    // A ball that rolls across the picture and bounces, on the video's own clock.
     const float t = static_cast<float>(length - left);
-    const float bounce = std::abs(std::sin(t * kBallBouncesPerSecond * 3.14159265f));
-    if (auto* rect = ball->GetComponent<engine::UiRect>()) rect->SetAnchoredPosition({-300 + 600 * played, -120 + 260 * bounce});
+    const float bounce = std::abs(std::sin(t * kBallBouncesPerSecond * std::numbers::pi_v<float>));
+    if (auto* rect = ball->GetComponent<engine::UiRect>()) {
+      rect->SetAnchoredPosition({kBallStartX + kBallTravel * played, kBallLowY + kBallBounceHeight * bounce});
+    }
   }
 }
 
