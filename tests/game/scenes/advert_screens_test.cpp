@@ -199,15 +199,19 @@ TEST_F(UnfilledAdvertsTest, NothingShowsTheOfferRequestsOneVideoAndTheGameGoesOn
   constexpr const char* kFailed = "Rewarded video ad failed to load: No fill";
   LoadMain();
   ASSERT_TRUE(RunUntil([this] { return session.Log().Count(kFailed) == 1; }));
-  Ads().ShowAdsVideo(true);
+  StartSinglePlayerGame();
+  GameControllerScript::Instance()->GameOver();  // as the spikes end it
+  RunFrames(2);
+  Click("DoubleCoinButton");
   ASSERT_TRUE(RunUntil([this] { return session.Log().Count(kFailed) == 2; })) << "the offer asks for a video";
   RunFrames(kSecond);
   EXPECT_EQ(session.Log().Count(kFailed), 2u) << "and only one";
   for (const char* advert : {AdvertButtonNames::kBanner, "InterstitialPanel", "VideoPanel"}) {
     EXPECT_FALSE(session.IsShown(advert)) << advert;
   }
-  ASSERT_LT(StartSinglePlayerGame(), 600);
-  EXPECT_EQ(GameControllerScript::Instance()->Status(), GameStatus::Play);
+  Click("RestartButton");
+  EXPECT_TRUE(RunUntil([this] { return GameControllerScript::Instance() && session.IsShown("TitlePanel"); }))
+      << "the game goes on to the next one";
 }
 
 }  // namespace
