@@ -38,8 +38,9 @@ engine::UiButton& MakeClickable(engine::GameObject& object) {
 void BuildBanner(UiKit& kit, engine::GameObject& canvas, AdvertScreens::SceneData& data) {
   const UiData& theme = kit.Theme();
   const float strip = theme.layout.bannerStrip;
+  // The strip catches pointers, so a finger on it never reaches the ball behind.
   engine::GameObject& bar = kit.Box("BannerStrip", canvas, {{0.5f, 0}, {}, {1080, strip}, {0.5f, 0}},
-                                    theme.colors.panel.WithAlpha(0.92f), 0)
+                                    theme.colors.panel.WithAlpha(0.92f), 0, true)
                                 .Object();
   engine::GameObject& banner =
       kit.Box(AdvertButtonNames::kBanner, bar, {{0.5f, 0.5f}, {}, kBannerCreative}, theme.colors.panelEdge, 14).Object();
