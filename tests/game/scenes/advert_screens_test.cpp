@@ -123,6 +123,19 @@ TEST_F(FilledAdvertsTest, TheBannerStandsBelowTheSteeringButtonsAndTheScore) {
   EXPECT_GE(banner.min.y, 0.0f) << "on the screen";
 }
 
+TEST_F(FilledAdvertsTest, TheTitleAndTheTutorialStandAboveTheStrip) {
+  LoadMain();
+  RunFrames(2);
+  const engine::CanvasRect strip = Bounds("BannerStrip");
+  for (const char* button : {"StartButton", "AboutButton", "ShopButton", "DailyButton"}) {
+    EXPECT_FALSE(Overlap(strip, Bounds(button))) << "the strip covers " << button;
+  }
+  Click("StartButton");
+  Click("SinglePlayerButton");
+  RunFrames(70);
+  EXPECT_FALSE(Overlap(strip, Bounds("TutorialCard"))) << "the strip covers the tutorial";
+}
+
 TEST_F(FilledAdvertsTest, TheFullScreenAdvertClosesOnlyOnceItsCountdownHasRunOut) {
   LoadMain();
   ASSERT_TRUE(RunUntil(AllLoaded));
