@@ -26,6 +26,7 @@
 #include "game/scenes/assets/game_sounds.h"
 #include "game/scenes/data/game_data.h"
 #include "game/screens/player_avatar_script.h"
+#include "support/bot_game.h"
 #include "support/game_session.h"
 #include "platform/android/toast_provider_object.h"
 #include "support/server_process.h"
@@ -35,18 +36,15 @@ namespace {
 
 using test_support::Controller;
 using test_support::GameSession;
+using test_support::PlayGameForCoins;
 using test_support::ServerProcess;
+using test_support::ShownToasts;
+using test_support::Wallet;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
 constexpr int64_t kSecond = 60;
 constexpr int32_t kRedBallPrice = 5;
-
-float Wallet(GameSession& game) {
-  const auto* coins = game.Runtime().FindObjectOfType<game::CoinScript>();
-  if (!coins) throw std::runtime_error("no coin wallet in the loaded scenes");
-  return coins->Value();
-}
 
 game::PlayerAvatarScript& Skins(GameSession& game) {
   auto* skins = game.Runtime().FindObjectOfType<game::PlayerAvatarScript>();
@@ -72,32 +70,6 @@ std::vector<std::string> PlayedSounds(GameSession& game) {
   auto* recorder = audio ? dynamic_cast<engine::NullAudioBackend*>(&audio->Backend()) : nullptr;
   if (!recorder) throw std::runtime_error("a headless session records its sounds");
   return recorder->PlayedNames();
-}
-
-std::vector<std::string> ShownToasts(GameSession& game) {
-  game.Services().Bridge().GetUiThread().WaitIdle();
-  return game.Services().Bridge().ToastProvider().ShownMessages();
-}
-
-// One game from the title: the autopilot plays until the ball has picked up `coins` coins, then
-// lets go and the idle ball rides its land up into the spikes. The coins picked up.
-int32_t PlayGameForCoins(GameSession& game, int32_t coins) {
-  engine::GameObject& bot = game.Runtime().Scenes().PersistentScene().CreateObject("Bot");
-  bot.AddComponent<game::BotPilot>();
-  const auto ball = [] { return Controller().Player(); };
-  const bool earned = game.RunUntil(
-      [&] { return Controller().Status() == game::GameStatus::GameOver || (ball() && ball()->Coin() >= coins); },
-      600 * kSecond);
-  game.Runtime().Destroy(bot);
-  game.RunFrames(2);  // gone at the end of the first frame; the key it let go of is up in the next
-  if (!earned) throw std::runtime_error("the bot's game did not end within ten minutes");
-  const engine::Input& keys = game.Host().GetInput();
-  if (keys.GetKey(engine::KeyCode::A) || keys.GetKey(engine::KeyCode::D)) throw std::runtime_error("the bot held a key");
-  if (!game.RunUntil([] { return Controller().Status() == game::GameStatus::GameOver; }, 60 * kSecond)) {
-    throw std::runtime_error("the idle ball was still in play after a minute");
-  }
-  game.RunFrames(2);
-  return ball()->Coin();
 }
 
 // The shipped game data, but for the red ball's price: a few coins, so that one game pays for it.
@@ -169,7 +141,7 @@ TEST_F(ProgressScenario, DailyPanelFromTheTitleListsFourChallengesAndPaysTheLogi
 TEST_F(ProgressScenario, CoinsEarnedInAGameBuyASkinThatTheNextStartWearsWithTheBalanceLeft) {
   float left = 0;
   {
-    GameSession game = StartWithCheapRedBall(3);
+    GameSession game = StartWithCheapRedBall(4);
     const int32_t earned = PlayGameForCoins(game, kRedBallPrice + 2);
     ASSERT_GE(earned, kRedBallPrice);
     EXPECT_EQ(Wallet(game), static_cast<float>(earned));

@@ -74,7 +74,7 @@ TEST(ReplayScenario, SameSeedAndInputGiveTheSameStateAndAnotherSeedDoesNot) {
 // The state of one seeded bot game, pinned: a change that alters the simulation (physics, rows,
 // random draws, the bot) changes it. When a change means to alter the simulation, replace the value
 // with the one this test prints, and say so in the commit.
-constexpr uint64_t kGoldenStateSeed11After75s = 0xCCB05DB7E455317Dull;
+constexpr uint64_t kGoldenStateSeed11After75s = 0x520D99F181BB2629ull;
 
 TEST(ReplayScenario, ASeededGameMatchesItsGoldenState) {
   const uint64_t state = StateAfterBotPlay(11, 75);

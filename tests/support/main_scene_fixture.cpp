@@ -10,10 +10,14 @@ namespace {
 
 constexpr int kMaxStartFrames = 60 * 10;
 
-test_support::GameSessionOptions SessionOptions(bool drawn, const std::filesystem::path& sceneDataFolder) {
-  return {.environment = {{engine::Settings::EnvironmentName(kGameDataDirSetting), sceneDataFolder.string()}},
-          .drawEveryFrame = drawn,
-          .start = false};
+test_support::GameSessionOptions SessionOptions(bool drawn, const std::filesystem::path& sceneDataFolder,
+                                                const std::map<std::string, std::string>& settings = {}) {
+  test_support::GameSessionOptions options{
+      .environment = {{engine::Settings::EnvironmentName(kGameDataDirSetting), sceneDataFolder.string()}},
+      .drawEveryFrame = drawn,
+      .start = false};
+  for (const auto& [key, value] : settings) options.environment[engine::Settings::EnvironmentName(key)] = value;
+  return options;
 }
 
 }  // namespace
@@ -22,6 +26,12 @@ MainSceneFixture::MainSceneFixture(bool drawn) : MainSceneFixture(drawn, Default
 
 MainSceneFixture::MainSceneFixture(bool drawn, const std::filesystem::path& dataFolder)
     : session(SessionOptions(drawn, dataFolder)),
+      runtime(session.Runtime()),
+      renderer(&session.Host().GetRenderer()),
+      ui(session.Host().Ui()) {}
+
+MainSceneFixture::MainSceneFixture(bool drawn, const std::map<std::string, std::string>& settings)
+    : session(SessionOptions(drawn, DefaultGameDataFolder(), settings)),
       runtime(session.Runtime()),
       renderer(&session.Host().GetRenderer()),
       ui(session.Host().Ui()) {}

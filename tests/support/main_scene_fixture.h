@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class MainSceneFixture : public ::testing::Test {
  protected:
   explicit MainSceneFixture(bool drawn = false);
   MainSceneFixture(bool drawn, const std::filesystem::path& dataFolder);
+  // With these settings besides, as PLUNKFIELD_* variables would set them (key: the setting's name).
+  MainSceneFixture(bool drawn, const std::map<std::string, std::string>& settings);
   ~MainSceneFixture() override;
 
   // Loads "Main" (at the end of a frame) and runs its first frame.

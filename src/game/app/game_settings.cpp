@@ -8,6 +8,7 @@
 #include "game/store/security_settings.h"
 #include "game/progress/time_script.h"
 #include "game/scenes/game_data_setting.h"
+#include "game/services/ad_settings.h"
 #include "game/services/plugin_wrapper.h"
 #include "game/services/reminder_script.h"
 #include "platform/net/relay_link_settings.h"
@@ -23,6 +24,7 @@ void DefineGameSettings(engine::Settings& settings) {
   PluginWrapper::DefineSettings(settings);
   GameServiceScript::DefineSettings(settings);
   ReminderScript::DefineSettings(settings);
+  AdSettings::Define(settings);
   DefineWindowSetting(settings);
 }
 

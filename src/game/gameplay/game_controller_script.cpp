@@ -15,6 +15,7 @@
 #include "game/gameplay/player_script.h"
 #include "game/store/scrambled_prefs.h"
 #include "game/services/loading_controller.h"
+#include "game/services/service_object_script.h"
 #include "game/shared/scene_data_check.h"
 
 namespace game {
@@ -180,7 +181,10 @@ void GameControllerScript::ReportGoals(int32_t goals) {
   games->Unlock_OnProgressGoal_Achievement(GameServiceIds::Current().achievement_goal_hattrick, goals);
 }
 
-void GameControllerScript::Restart() { LoadingController::OpenScene(GetRuntime().Scenes(), kMainScene); }
+void GameControllerScript::Restart() {
+  if (AdsScript* ads = ServiceObjectScript::Ads()) ads->AddRestartCount();
+  LoadingController::OpenScene(GetRuntime().Scenes(), kMainScene);
+}
 
 void GameControllerScript::GetDoubleCoin() {
   DoubleCoinPaid.Invoke();

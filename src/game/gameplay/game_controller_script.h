@@ -87,7 +87,7 @@ class GameControllerScript : public engine::Component {
   void PlayGame();
   // Ends the game; called by this device's ball on a spike during play.
   void GameOver();
-  // Reloads "Main" through the loading scene.
+  // Counts the restart for the adverts between games, then reloads "Main" through the loading scene.
   void Restart();
   // The rewarded advert paid out: the game's coins go into the wallet a second time.
   void GetDoubleCoin();

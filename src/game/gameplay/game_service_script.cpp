@@ -26,7 +26,8 @@ constexpr double kMaxTimeoutSeconds = 60.0;
 constexpr const char* kNoName = "0";  // what the preferences read for a key never written
 
 struct ClassWide {
-  std::unique_ptr<platform::GamesClient> client;
+  platform::GamesClientConfiguration configuration;
+  std::unique_ptr<platform::GamesClient> client;  // made when first asked for
   GameServiceScript::NamePrompt prompt;
   GameServiceScript::Screens screens;
   engine::Ref<GameServiceScript> instance;
@@ -69,11 +70,12 @@ void GameServiceScript::ApplySettings(const engine::Settings& settings) {
 }
 
 void GameServiceScript::Configure(platform::GamesClientConfiguration configuration) {
-  Shared().client = std::make_unique<platform::GamesClient>(std::move(configuration));
+  Shared().configuration = std::move(configuration);
+  Shared().client.reset();
 }
 
 platform::GamesClient& GameServiceScript::Client() {
-  if (!Shared().client) Configure({});
+  if (!Shared().client) Shared().client = std::make_unique<platform::GamesClient>(Shared().configuration);
   return *Shared().client;
 }
 

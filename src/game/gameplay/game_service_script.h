@@ -39,7 +39,7 @@ class GameServiceScript : public engine::Component {
   static void DefineSettings(engine::Settings& settings);
   // Throws std::invalid_argument naming the setting for an unusable server address or time-out.
   static void ApplySettings(const engine::Settings& settings);
-  // Replaces the client, signed out, with one for `configuration`.
+  // Replaces the client, signed out, with one for `configuration`, made when first asked for.
   static void Configure(platform::GamesClientConfiguration configuration);
   static platform::GamesClient& Client();
   static void SetNamePrompt(NamePrompt prompt);

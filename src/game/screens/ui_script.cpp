@@ -19,6 +19,7 @@
 #include "game/gameplay/player_script.h"
 #include "game/online/network_script.h"
 #include "game/screens/challenge_btn_script.h"
+#include "game/services/service_object_script.h"
 #include "game/shared/scene_data_check.h"
 
 namespace game {
@@ -122,6 +123,11 @@ void UIScript::Restart() {
   PlayButtonSound();
   if (NetworkScript* network = NetworkScript::Instance()) network->DoDisconnect();
   if (GameControllerScript* controller = _gameCtrl.Get()) controller->Restart();
+}
+
+void UIScript::Click_DoubleCoin() {
+  PlayButtonSound();
+  if (AdsScript* ads = ServiceObjectScript::Ads()) ads->ShowAdsVideo(true);
 }
 
 void UIScript::ShowGameoverMenu() {

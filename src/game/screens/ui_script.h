@@ -170,6 +170,8 @@ class UIScript : public engine::Component {
   void StopTurn();
   // Game-over menu: disconnects and reloads "Main" through the loading scene.
   void Restart();
+  // Game-over menu: the double-coin offer plays the rewarded video, whose end pays the game's coins again.
+  void Click_DoubleCoin();
   // Heard from the game controller's GameEnded, after StopTurn.
   void ShowGameoverMenu();
   // Heard from the game controller's DoubleCoinPaid; stays so until the next restart.

@@ -38,6 +38,7 @@ class AdsScript {
   int32_t RestartCount() const { return _restarts.RestartCount(); }
   const std::shared_ptr<platform::BannerAd>& Banner() const { return bannerView; }
   const std::shared_ptr<platform::InterstitialAd>& Interstitial() const { return interstitial; }
+  platform::RewardedVideo& Video() const { return _ads.SharedRewardedVideo(); }
   // The interstitial advert on the screen since the last interstitial turn, until the player closes it.
   const std::shared_ptr<platform::InterstitialAd>& ShownInterstitial() const { return _shownInterstitial; }
 

@@ -7,6 +7,7 @@
 #include "engine/app/app_facts.h"
 #include "engine/app/settings.h"
 #include "engine/core/runtime.h"
+#include "game/services/platform_services.h"
 #include "platform/push/device_locale.h"
 
 namespace game {
@@ -90,6 +91,10 @@ platform::PushClient::Map ReminderScript::ReminderMap(const std::string& userId,
 
 void ReminderScript::HandleNotificationOpened(const platform::OpenedNotification&) {}
 
-platform::PushClient* ReminderScript::Client() const { return GetRuntime().Service<platform::PushClient>(); }
+// The game's services make the push client when first asked; without them, a client made by hand.
+platform::PushClient* ReminderScript::Client() const {
+  if (auto* services = GetRuntime().Service<PlatformServices>()) return &services->Push();
+  return GetRuntime().Service<platform::PushClient>();
+}
 
 }  // namespace game

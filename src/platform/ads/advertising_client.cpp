@@ -20,6 +20,7 @@ void AdvertisingClient::LoadBanner(const std::shared_ptr<BannerAd>& banner, cons
     if (!shown) return;
     if (const auto* creative = std::get_if<AdCreative>(&answer)) {
       shown->creative = *creative;
+      LogLoaded(unit, *creative);
     } else {
       LogUnfilled(unit, answer);
     }
@@ -28,11 +29,17 @@ void AdvertisingClient::LoadBanner(const std::shared_ptr<BannerAd>& banner, cons
 
 void AdvertisingClient::LoadRewardedVideo(const std::string& unit, const AdRequest& request) {
   // The video's own failure event tells the game; it logs as it likes.
-  Start(unit, request, [this](const AdAnswer& answer) { _rewardedVideo.Load(answer); });
+  Start(unit, request, [this, unit](const AdAnswer& answer) {
+    if (const auto* creative = std::get_if<AdCreative>(&answer)) LogLoaded(unit, *creative);
+    _rewardedVideo.Load(answer);
+  });
 }
 
 std::shared_ptr<InterstitialAd> AdvertisingClient::CreateInterstitial(std::string unit) {
-  return std::make_shared<InterstitialAd>(std::move(unit));
+  std::erase_if(_interstitials, [](const std::weak_ptr<InterstitialAd>& made) { return made.expired(); });
+  auto advert = std::make_shared<InterstitialAd>(std::move(unit));
+  _interstitials.push_back(advert);
+  return advert;
 }
 
 void AdvertisingClient::LoadInterstitial(const std::shared_ptr<InterstitialAd>& advert, const AdRequest& request) {
@@ -42,7 +49,11 @@ void AdvertisingClient::LoadInterstitial(const std::shared_ptr<InterstitialAd>& 
     const std::shared_ptr<InterstitialAd> loaded = target.lock();
     if (!loaded) return;
     loaded->Load(answer);
-    if (!std::holds_alternative<AdCreative>(answer)) LogUnfilled(unit, answer);
+    if (const auto* creative = std::get_if<AdCreative>(&answer)) {
+      LogLoaded(unit, *creative);
+    } else {
+      LogUnfilled(unit, answer);
+    }
   });
 }
 
@@ -67,6 +78,17 @@ void AdvertisingClient::Update() {
     }
     load.deliver(answer);
   }
+}
+
+void AdvertisingClient::Advance(double seconds) {
+  _rewardedVideo.Advance(seconds);
+  for (const std::weak_ptr<InterstitialAd>& made : _interstitials) {
+    if (const std::shared_ptr<InterstitialAd> advert = made.lock()) advert->Advance(seconds);
+  }
+}
+
+void AdvertisingClient::LogLoaded(const std::string& unit, const AdCreative& creative) const {
+  engine::Log::Info("advert " + unit + " of " + _appId + " loaded: " + creative.id);
 }
 
 void AdvertisingClient::LogUnfilled(const std::string& unit, const AdAnswer& answer) const {

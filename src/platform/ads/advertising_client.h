@@ -17,8 +17,8 @@ namespace platform {
 
 // The game's advertising client: banners, interstitial adverts and the one shared rewarded video,
 // loaded from the advert server in the background. Answers are handed over in Update, on the
-// main thread, so every advert event reaches the game there. No network or no fill loads nothing
-// and logs one line; the game goes on.
+// main thread, so every advert event reaches the game there. Each load logs one line: the creative
+// it brought, or why it brought none (no network, no fill); the game goes on.
 class AdvertisingClient {
  public:
   static constexpr std::chrono::seconds kRequestTimeout{5};
@@ -39,6 +39,8 @@ class AdvertisingClient {
 
   // Hands the answers that have come to their adverts.
   void Update();
+  // Moves the playing video and every interstitial advert on screen on by `seconds` of real time.
+  void Advance(double seconds);
   bool HasLoadsInFlight() const { return !_loads.empty(); }
 
  private:
@@ -47,12 +49,14 @@ class AdvertisingClient {
     std::function<void(const AdAnswer&)> deliver;
   };
   void Start(const std::string& unit, const AdRequest& request, std::function<void(const AdAnswer&)> deliver);
+  void LogLoaded(const std::string& unit, const AdCreative& creative) const;
   void LogUnfilled(const std::string& unit, const AdAnswer& answer) const;
 
   AdEndpoint _endpoint;
   std::string _appId;
   HttpClient _http;
   RewardedVideo _rewardedVideo;
+  std::vector<std::weak_ptr<InterstitialAd>> _interstitials;  // those made, while the game keeps them
   std::vector<Load> _loads;
 };
 

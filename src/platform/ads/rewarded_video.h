@@ -9,7 +9,7 @@
 namespace platform {
 
 // The one rewarded-video object of the advertising client, shared by every caller: a load
-// replaces the video, Show plays it, and game time steps it on. It pays its reward only when the
+// replaces the video, Show plays it, and real time steps it on. It pays its reward only when the
 // video has played to its end, once per showing; closing it early pays nothing. Main thread only.
 class RewardedVideo {
  public:
@@ -25,9 +25,11 @@ class RewardedVideo {
   // Plays the loaded video; false, and nothing happens, when none is loaded or one is playing.
   bool Show();
   bool IsPlaying() const { return _playing.has_value(); }
+  // The video playing, if any.
+  const std::optional<AdCreative>& Playing() const { return _playing; }
   // Seconds of the playing video still to run; 0 when none plays.
   double SecondsLeft() const { return _playing ? _secondsLeft : 0.0; }
-  // Plays on by `seconds` of game time; reaching the end pays the reward.
+  // Plays on by `seconds` of real time; reaching the end pays the reward.
   void Advance(double seconds);
   // The player closes the playing video.
   void Close();

@@ -36,15 +36,17 @@ class MainScreensDrawTest : public MainSceneFixture {
 // The main buttons sit where the layout puts them, in the theme's colours, above everything else.
 TEST_F(MainScreensDrawTest, ButtonsShowInTheThemeColours) {
   LoadMain();
-  // Below the label and the gloss of the play button, left of its text.
-  EXPECT_TRUE(Near(renderer->Capture(), FromCanvas(260, 520), theme.colors.primary, 6));
-  EXPECT_TRUE(Near(renderer->Capture(), FromCanvas(400, 300), theme.colors.secondary, 6));
+  // Below the label and the gloss of the play button, left of its text; the title's buttons stand
+  // on the banner's strip.
+  const float strip = theme.layout.bannerStrip;
+  EXPECT_TRUE(Near(renderer->Capture(), FromCanvas(260, 520 + strip), theme.colors.primary, 6));
+  EXPECT_TRUE(Near(renderer->Capture(), FromCanvas(400, 300 + strip), theme.colors.secondary, 6));
 
   Click("StartButton");
   Click("SinglePlayerButton");
   RunFrames(70);
-  // The tutorial's close button has appeared by now, in the same green.
-  EXPECT_TRUE(Near(renderer->Capture(), FromCanvas(260, 150 + 160 - 50), theme.colors.primary, 6));
+  // The tutorial's close button has appeared by now, in the same green; its card stands clear of the strip.
+  EXPECT_TRUE(Near(renderer->Capture(), FromCanvas(260, 150 + 160 + strip / 2 - 50), theme.colors.primary, 6));
 }
 
 }  // namespace

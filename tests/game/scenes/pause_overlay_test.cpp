@@ -20,8 +20,8 @@ namespace {
 
 constexpr const char* kPausePanel = "PausePanel";
 constexpr const char* kResumeButton = "ResumeButton";
-// The middle of the left steering button, in output pixels of the 540 x 960 view.
-constexpr engine::Vec2 kLeftButton{130, 90};
+// The middle of the left steering button, above the banner's strip, in output pixels of the 540 x 960 view.
+constexpr engine::Vec2 kLeftButton{130, 175};
 constexpr int32_t kFinger = 1;
 
 // The whole game, with the window's focus changing as the window system reports it.

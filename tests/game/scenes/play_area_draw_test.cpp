@@ -29,8 +29,8 @@ struct Box {
   }
 };
 constexpr int32_t kScreenHeight = 960;
-// Between the score bar and the tips line above the steering buttons.
-constexpr int32_t kPlayTop = 140, kPlayBottom = 690;
+// Between the score bar and the tips line above the steering buttons, which stand on the banner's strip.
+constexpr int32_t kPlayTop = 140, kPlayBottom = 605;
 // Anti-aliased edges and outlines reach a little past a sprite's corners.
 constexpr float kEdge = 3;
 

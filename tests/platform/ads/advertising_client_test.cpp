@@ -98,5 +98,25 @@ TEST_F(AdvertisingClientTest, AnAdvertGoneBeforeItsAnswerIsLeftAlone) {
   EXPECT_TRUE(watched.expired());
 }
 
+TEST_F(AdvertisingClientTest, AdvanceMovesOnTheAdvertsOnScreenAndNoOthers) {
+  AdvertisingClient& ads = Start({"--ads-requests-per-second", "1000"});
+  const auto shown = ads.CreateInterstitial("plunkfield-interstitial");
+  const auto kept = ads.CreateInterstitial("plunkfield-interstitial");
+  ads.LoadInterstitial(shown, GameRequest());
+  ads.LoadInterstitial(kept, GameRequest());
+  ads.LoadRewardedVideo("plunkfield-rewarded-video", GameRequest());
+  ASSERT_TRUE(UpdateUntilAnswered(ads));
+  ASSERT_TRUE(shown->Show());
+  ASSERT_TRUE(ads.SharedRewardedVideo().Show());
+  const int countdown = shown->CountdownSeconds();
+  const double videoLeft = ads.SharedRewardedVideo().SecondsLeft();
+
+  ads.Advance(2);
+  EXPECT_EQ(shown->CountdownSeconds(), countdown - 2);
+  EXPECT_DOUBLE_EQ(ads.SharedRewardedVideo().SecondsLeft(), videoLeft - 2);
+  ASSERT_TRUE(kept->Show());
+  EXPECT_EQ(kept->CountdownSeconds(), countdown) << "an advert not on screen waits";
+}
+
 }  // namespace
 }  // namespace platform

@@ -19,19 +19,6 @@ int HexDigit(char c) {
   return -1;
 }
 
-// "#RRGGBB" or "#RRGGBBAA"; empty when the text is neither.
-std::optional<engine::Color> ParseHexColor(std::string_view text) {
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
-  uint8_t bytes[4] = {0, 0, 0, 255};
-  for (size_t i = 0; i + 1 < text.size(); i += 2) {
-    const int high = HexDigit(text[i + 1]);
-    const int low = HexDigit(text[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
-    bytes[i / 2] = static_cast<uint8_t>(high * 16 + low);
-  }
-  return engine::Color::FromRgba8(bytes[0], bytes[1], bytes[2], bytes[3]);
-}
-
 std::optional<double> NumberOf(const toml::node& node) {
   if (const auto* f = node.as_floating_point()) return f->get();
   if (const auto* i = node.as_integer()) return static_cast<double>(i->get());
@@ -75,6 +62,18 @@ std::string ReadWholeFile(const std::filesystem::path& file) {
 }
 
 }  // namespace
+
+std::optional<engine::Color> ParseHexColor(std::string_view text) {
+  if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
+  uint8_t bytes[4] = {0, 0, 0, 255};
+  for (size_t i = 0; i + 1 < text.size(); i += 2) {
+    const int high = HexDigit(text[i + 1]);
+    const int low = HexDigit(text[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes[i / 2] = static_cast<uint8_t>(high * 16 + low);
+  }
+  return engine::Color::FromRgba8(bytes[0], bytes[1], bytes[2], bytes[3]);
+}
 
 DataTable::DataTable(std::shared_ptr<const toml::table> document, const toml::table& table,
                      std::shared_ptr<const std::string> file, std::string path)

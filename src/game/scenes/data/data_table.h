@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@
 #include "engine/render/color.h"
 
 namespace game {
+
+// "#RRGGBB" or "#RRGGBBAA"; empty when the text is neither.
+std::optional<engine::Color> ParseHexColor(std::string_view text);
 
 // One table of a TOML data file, read with every key checked. Every getter takes a required key:
 // a missing key, a value of the wrong type or outside its range throws SceneDataError naming the

@@ -53,6 +53,7 @@ UiLayout ReadLayout(DataTable table) {
   l.steerMargin = table.Float("steer_margin", 0, 300);
   l.hudHeight = table.Float("hud_height", 60, 600);
   l.safeTop = table.Float("safe_top", 0, 300);
+  l.bannerStrip = table.Float("banner_strip", 0, 400);
   table.Finish();
   return l;
 }

@@ -31,6 +31,7 @@ struct UiLayout {
   float steerMargin;
   float hudHeight;
   float safeTop;
+  float bannerStrip;  // kept clear at the bottom for the advert banner
 };
 
 struct UiTexts {

@@ -25,8 +25,10 @@
 #include "game/scenes/scene_view_ids.h"
 #include "game/scenes/ui/main_ui.h"
 #include "game/screens/player_avatar_script.h"
+#include "game/services/controller_script.h"
 #include "game/services/plugin_wrapper.h"
 #include "game/services/reminder_script.h"
+#include "game/services/service_object_script.h"
 #include "platform/net/multiplayer_service.h"
 #include "platform/net/network_view.h"
 
@@ -122,6 +124,7 @@ void WireButtons(const MainUi::Buttons& buttons, const engine::Ref<UIScript>& sc
   OnHold(buttons.left, screens, &UIScript::TurnLeft);
   OnHold(buttons.right, screens, &UIScript::TurnRight);
   OnClick(buttons.restart, screens, &UIScript::Restart);
+  OnClick(buttons.doubleCoin, screens, &UIScript::Click_DoubleCoin);
   OnClick(buttons.tutorialLeft, screens, &UIScript::ClickLeft_Tutorial);
   OnClick(buttons.tutorialRight, screens, &UIScript::ClickRight_Tutorial);
   OnClick(buttons.closeTutorial, screens, &UIScript::ClickClose_Tutorial);
@@ -214,6 +217,18 @@ void BuildGameController(engine::Scene& scene, const WorldData& world, const Mai
   scene.CreateObject("GameController").AddComponent<GameControllerScript>(std::move(data));
 }
 
+// The run's service object, carrying the adverts; the offer's reward goes to the game controller
+// of whichever game has just ended.
+engine::ObjectTemplate ServiceTemplate() {
+  return [](engine::Scene& scene, engine::Transform* parent) -> engine::GameObject& {
+    engine::GameObject& service = scene.CreateObject("Services", parent);
+    service.AddComponent<ServiceObjectScript>(ServiceObjectScript::SceneData{.doubleCoinEarned = [] {
+      if (GameControllerScript* controller = GameControllerScript::Instance()) controller->GetDoubleCoin();
+    }});
+    return service;
+  };
+}
+
 }  // namespace
 
 void BuildMainScene(engine::Scene& scene, const GameData& data, const GameArt& art, const GameSounds& sounds) {
@@ -221,7 +236,9 @@ void BuildMainScene(engine::Scene& scene, const GameData& data, const GameArt& a
   ApplyPhysics(scene.GetRuntime(), world);
   BuiltRows rows = BuildRows(scene, world, art);
   const float shieldHeight =
-      (data.ui.layout.steerButton.y + data.ui.layout.steerMargin) / kCanvasHeight * world.viewHeight + kShieldMargin;
+      (data.ui.layout.bannerStrip + data.ui.layout.steerButton.y + data.ui.layout.steerMargin) / kCanvasHeight *
+          world.viewHeight +
+      kShieldMargin;
   BuildCamera(scene, world, rows.ballStart, shieldHeight);
   std::vector<engine::Ref<engine::Animator>> flags = BuildBackdrop(scene, world, art);
   BuildShaft(scene, world, art);
@@ -236,6 +253,7 @@ void BuildMainScene(engine::Scene& scene, const GameData& data, const GameArt& a
   BuildGameController(scene, world, ui, parts, rows, std::move(flags));
   BuildAudio(scene, sounds);
   BuildNetwork(scene, world, art, rows, skinList, parts.skins);
+  scene.CreateObject("Controller").AddComponent<ControllerScript>(ControllerScript::SceneData{ServiceTemplate()});
 }
 
 }  // namespace game

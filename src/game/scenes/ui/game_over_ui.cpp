@@ -57,8 +57,6 @@ void BuildGameOverUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art,
   BuildResults(kit, card, art, ui);
   ui.buttons.doubleCoin = &kit.Button(MainButtonNames::kDoubleCoin, card, {{0.5f, 0}, {0, 400}, theme.layout.button},
                                       theme.texts.doubleCoins, theme.colors.accent, nullptr);
-  // The offer pays through a rewarded advert, which this build has none of: the button shows, disabled.
-  ui.buttons.doubleCoin->SetInteractable(false);
   ui.screens.btnDoubleCoin = ui.buttons.doubleCoin;
   ui.buttons.share = &kit.Button(MainButtonNames::kShare, card, {{1, 1}, {-80, -80}, {112, 112}}, "",
                                  theme.colors.secondary, art.uiShare);

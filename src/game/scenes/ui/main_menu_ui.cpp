@@ -17,14 +17,16 @@ void BuildTitle(UiKit& kit, engine::GameObject& menu, const GameArt& art, MainUi
   const UiData& theme = kit.Theme();
   engine::GameObject& title = kit.Panel("TitlePanel", menu, true);
   ui.screens.titlePanel = title.GetComponent<engine::UiGroup>();
+  LiftAboveBanner(kit, title);
   const float top = theme.layout.safeTop;
   kit.Title("Title", title, {{0.5f, 1}, {0, -top - 170}, {1060, 240}, {0.5f, 1}}, theme.texts.title, theme.fonts.title,
             theme.colors.accent);
   kit.Label("Subtitle", title, {{0.5f, 1}, {0, -top - 420}, {960, 90}, {0.5f, 1}}, theme.texts.subtitle, theme.fonts.body,
             theme.colors.text);
-  kit.Picture("SparkleLeft", title, {{0.5f, 0.5f}, {-250, 330}, {130, 130}}, art.uiSparkle);
-  kit.Picture("SparkleRight", title, {{0.5f, 0.5f}, {240, 20}, {100, 100}}, art.uiSparkle);
-  kit.Picture("TitleBall", title, {{0.5f, 0.5f}, {0, 150}, {420, 420}}, art.uiBall);
+  // Between the subtitle and the shop button, which the banner's strip pushes up.
+  kit.Picture("SparkleLeft", title, {{0.5f, 0.5f}, {-235, 255}, {120, 120}}, art.uiSparkle);
+  kit.Picture("SparkleRight", title, {{0.5f, 0.5f}, {215, 40}, {90, 90}}, art.uiSparkle);
+  kit.Picture("TitleBall", title, {{0.5f, 0.5f}, {0, 140}, {330, 330}}, art.uiBall);
   ui.buttons.start = &kit.Button(MainButtonNames::kStart, title, {{0.5f, 0}, {0, 560}, theme.layout.button},
                                  theme.texts.play, theme.colors.primary);
   BuildShopButton(kit, title, ui);

@@ -24,6 +24,7 @@ MainUi BuildMainUi(engine::Scene& scene, const GameData& data, const GameArt& ar
   BuildTutorialUi(kit, canvas, data, art, ui);
   BuildGamesUi(kit, canvas, art, ui);
   BuildPauseUi(kit, canvas, ui);
+  BuildAdvertUi(kit, canvas, art);
   return ui;
 }
 

@@ -122,6 +122,11 @@ void BuildPauseUi(UiKit& kit, engine::GameObject& canvas, MainUi& ui);
 void BuildGamesButtons(UiKit& kit, engine::GameObject& title, MainUi& ui);
 // The achievements and leaderboard screens and the sign-in dialog.
 void BuildGamesUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, MainUi& ui);
+// The advert banner's strip at the bottom, over every panel the full-screen advert and the rewarded
+// video, and the script that shows them.
+void BuildAdvertUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art);
+// Raises the bottom edge of a full-screen panel above the banner's strip, so nothing of it lies under the banner.
+void LiftAboveBanner(const UiKit& kit, engine::GameObject& panel);
 // The online panel with its status, the create/join choice, the room list and the waiting panel.
 void BuildLobbyUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, MainUi& ui);
 

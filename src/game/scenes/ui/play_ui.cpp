@@ -100,6 +100,7 @@ void BuildTips(UiKit& kit, engine::GameObject& canvas, MainUi& ui) {
   const UiData& theme = kit.Theme();
   engine::GameObject& tips = kit.Panel("TipsOverlay", canvas, false);
   ui.screens.tutorialScreen = tips.GetComponent<engine::UiGroup>();
+  LiftAboveBanner(kit, tips);
   const float y = theme.layout.steerMargin + theme.layout.steerButton.y + 80;
   engine::GameObject& pill =
       kit.Box("TipsPill", tips, {{0.5f, 0}, {0, y}, {1000, 100}}, theme.colors.dim, 50).Object();
@@ -136,6 +137,7 @@ void BuildLinkCaption(UiKit& kit, engine::GameObject& canvas, MainUi& ui) {
 void BuildPlayUi(UiKit& kit, engine::GameObject& canvas, const GameArt& art, MainUi& ui) {
   engine::GameObject& menu = kit.Panel("PlayMenu", canvas, false);
   ui.screens.playMenu = menu.GetComponent<engine::UiGroup>();
+  LiftAboveBanner(kit, menu);
   BuildScoreBar(kit, menu, art, ui);
   ui.buttons.left = &BuildSteerButton(kit, menu, MainButtonNames::kLeft, false, art.uiChevronLeft);
   ui.buttons.right = &BuildSteerButton(kit, menu, MainButtonNames::kRight, true, art.uiChevronRight);

@@ -14,6 +14,7 @@ void BuildTutorialUi(UiKit& kit, engine::GameObject& canvas, const GameData& dat
   const UiData& theme = kit.Theme();
   engine::GameObject& panel = kit.Panel("TutorialPanel", canvas, false);
   ui.screens.tutorialPanel = panel.GetComponent<engine::UiGroup>();
+  LiftAboveBanner(kit, panel);  // the tall card would reach under the banner's strip
   kit.Dim(panel);
   const float width = 980;
   engine::GameObject& card = kit.Card("TutorialCard", panel, {{0.5f, 0.5f}, {0, 0}, {width, 1600}});
