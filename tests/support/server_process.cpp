@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -26,6 +27,12 @@ bool ServerProcess::ProgramExists() { return std::filesystem::exists(ProgramPath
 ServerProcess::ServerProcess(std::vector<std::string> arguments, const std::filesystem::path& stderrFile,
                              ServerPorts ports) {
   const std::filesystem::path program = ProgramPath();
+  const bool placed = std::find(arguments.begin(), arguments.end(), "--data-dir") != arguments.end() ||
+                      std::getenv("XDG_DATA_HOME") != nullptr;
+  if (!placed) {
+    _dataDir.emplace("server-data");
+    arguments.insert(arguments.end(), {"--data-dir", _dataDir->Path().string()});
+  }
   arguments.insert(arguments.begin(), {program.string(), "--port", std::to_string(ports.http), "--relay-port",
                                        std::to_string(ports.relay)});
   Spawn(arguments, stderrFile);

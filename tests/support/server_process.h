@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace test_support {
 
 // A server's ports: 0 picks free ones; given ones bring a server back where a stopped one was.
@@ -28,7 +30,9 @@ class ServerProcess {
   static bool ProgramExists();
 
   // Starts the program with --port and --relay-port of `ports` and `arguments` and reads its ports from the
-  // first line of its stdout. Its stderr (the log) goes to `stderrFile`, appended, when one is given.
+  // first line of its stdout. Unless `arguments` name a --data-dir or $XDG_DATA_HOME places the
+  // server's default one, it keeps its stores in a fresh folder of its own, so servers started side by
+  // side never share the user's. Its stderr (the log) goes to `stderrFile`, appended, when one is given.
   // Throws std::runtime_error when it cannot start or reports no port within 10 s.
   explicit ServerProcess(std::vector<std::string> arguments = {"--test-clock"},
                          const std::filesystem::path& stderrFile = {}, ServerPorts ports = {});
@@ -55,6 +59,7 @@ class ServerProcess {
   std::string ReadFirstLine() const;
   void PostClock(const std::string& body) const;
 
+  std::optional<TempFolder> _dataDir;  // only when the caller named none
   pid_t _pid = -1;
   int _stdout = -1;
   uint16_t _port = 0;
