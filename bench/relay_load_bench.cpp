@@ -5,18 +5,26 @@
 // passes 5 ms or a player cannot get in; reported: the players held (CCU) and CCU per worker core,
 // p50/p99 latency of calls and states, packets and bytes per second per player (from the server's
 // own /metrics), the CPU use of the server, of its busiest thread and of the load generator, and the
-// machine's load average.
+// machine's load average. Packets are the relay's messages; datagrams are what crossed the sockets
+// (acknowledgements and pings included), counted on the load's side of each link.
+//
+// CCU per core: with --pin the server's threads run on the first K cores the bench may use (K the
+// worker count) and the load on the others, so the workers have K cores and the load does not take
+// theirs; the server's CPU use is reported beside it, as other programs on the machine may share
+// those cores (give the machine's load average with the figures).
 //
 //   bench_relay_load_bench [--workers 1,2,4] [--rooms 250,500,...] [--seconds 3] [--ramp 3]
-//                          [--rooms-per-thread 50]
+//                          [--rooms-per-thread 50] [--pin]
 #include <CLI/CLI.hpp>
 #include <httplib.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
+#include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -105,10 +113,44 @@ std::string LoadAverage() {
   return one + " " + five + " " + fifteen;
 }
 
+// The CPUs this process may run on, in order.
+std::vector<int> AllowedCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) != 0) throw std::runtime_error("cannot read the CPUs allowed");
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+  }
+  return cpus;
+}
+
+void PinTask(pid_t task, const std::vector<int>& cpus) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int cpu : cpus) CPU_SET(cpu, &set);
+  if (sched_setaffinity(task, sizeof(set), &set) != 0) {
+    throw std::runtime_error("cannot pin task " + std::to_string(task));
+  }
+}
+
+// The server's threads (those to come inherit it) on the first `cores` allowed CPUs, this process,
+// the load, on the rest.
+void PinApart(pid_t server, size_t cores, const std::vector<int>& allowed) {
+  if (allowed.size() <= cores) throw std::runtime_error("no CPU left for the load beside the relay's");
+  const std::vector<int> relayCpus(allowed.begin(), allowed.begin() + static_cast<std::ptrdiff_t>(cores));
+  const std::vector<int> loadCpus(allowed.begin() + static_cast<std::ptrdiff_t>(cores), allowed.end());
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(server) + "/task")) {
+    PinTask(static_cast<pid_t>(std::stol(task.path().filename().string())), relayCpus);
+  }
+  PinTask(0, loadCpus);
+}
+
 struct RunFigures {
   size_t players = 0, racing = 0;
   double callP50 = 0, callP99 = 0, stateP99 = 0;
   double packetsInPerPlayer = 0, packetsOutPerPlayer = 0, bytesInPerPlayer = 0, bytesOutPerPlayer = 0;
+  double datagramsInPerPlayer = 0, datagramsOutPerPlayer = 0;
   double serverCores = 0, loadCores = 0, busiestWorkerCores = 0;
   uint64_t errors = 0;
   uint64_t callsSent = 0, callsReceived = 0;
@@ -116,12 +158,14 @@ struct RunFigures {
   bool Held() const { return racing == players && errors == 0 && callP99 <= kLatencyGoalUs && stateP99 <= kLatencyGoalUs; }
 };
 
-RunFigures RunOnce(size_t workers, size_t rooms, size_t roomsPerShard, double seconds, double ramp,
+RunFigures RunOnce(size_t workers, size_t rooms, size_t roomsPerShard, double seconds, double ramp, bool pin,
                    const std::filesystem::path& log) {
   test_support::TempFolder data("relay-load");
   test_support::ServerProcess server({"--relay-workers", std::to_string(workers), "--log-level", "warning",
                                       "--data-dir", data.Path().string()},
                                      log);
+  static const std::vector<int> allowed = AllowedCpus();
+  if (pin) PinApart(server.Pid(), workers, allowed);
   const auto start = Clock::now();
   const auto rampTime = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(ramp + static_cast<double>(rooms) / 250.0));
@@ -156,12 +200,16 @@ RunFigures RunOnce(size_t workers, size_t rooms, size_t roomsPerShard, double se
     figures.errors += seen.errorReports;
     figures.callsSent += seen.callsSent;
     figures.callsReceived += seen.callsReceived;
+    figures.datagramsInPerPlayer += static_cast<double>(seen.datagramsToRelay);
+    figures.datagramsOutPerPlayer += static_cast<double>(seen.datagramsFromRelay);
   }
   figures.callP50 = calls.PercentileUs(0.5);
   figures.callP99 = calls.PercentileUs(0.99);
   figures.stateP99 = states.PercentileUs(0.99);
   const double perPlayerSecond = static_cast<double>(figures.players) * seconds;
   auto rate = [&](const std::string& name) { return (after.at(name) - before.at(name)) / perPlayerSecond; };
+  figures.datagramsInPerPlayer /= perPlayerSecond;
+  figures.datagramsOutPerPlayer /= perPlayerSecond;
   figures.packetsInPerPlayer = rate("plunkfield_relay_received_packets_total");
   figures.packetsOutPerPlayer = rate("plunkfield_relay_sent_packets_total");
   figures.bytesInPerPlayer = rate("plunkfield_relay_received_bytes_total");
@@ -194,6 +242,7 @@ int main(int argc, char** argv) {
   double seconds = 3;
   double ramp = 3;
   size_t roomsPerShard = 50;
+  bool pin = false;
   app.add_option("--workers", workerList, "Relay worker counts to measure, comma-separated")->capture_default_str();
   app.add_option("--rooms", roomList, "Rooms of two to try for each, ascending")->capture_default_str();
   app.add_option("--seconds", seconds, "Measuring window of each run")->check(CLI::Range(0.5, 60.0))->capture_default_str();
@@ -204,6 +253,7 @@ int main(int argc, char** argv) {
                  "Rooms each load thread drives; small enough that the load keeps up with its players")
       ->check(CLI::Range(1, 1000))
       ->capture_default_str();
+  app.add_flag("--pin", pin, "Run the server on as many cores as it has workers and the load on the others");
   // scripts/bench hands every bench the flags of the benchmark library; they mean nothing here.
   app.allow_extras();
   CLI11_PARSE(app, argc, argv);
@@ -214,15 +264,17 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path log = std::filesystem::temp_directory_path() / "relay_load_bench_server.log";
   std::printf("server log: %s\n", log.c_str());
-  std::printf("%7s %6s %7s %7s %9s %9s %9s %8s %8s %9s %9s %7s %7s %6s %6s  %-15s  %s\n", "workers", "rooms", "CCU", "racing",
-              "call p50", "call p99", "state p99", "pkt in/s", "pkt out", "B in/s", "B out/s", "cores", "busiest", "load", "errors",
+  std::printf("%7s %6s %7s %7s %9s %9s %9s %8s %8s %8s %8s %9s %9s %7s %7s %6s %6s  %-15s  %s\n", "workers", "rooms", "CCU",
+              "racing", "call p50", "call p99", "state p99", "pkt in/s", "pkt out", "dgr in", "dgr out", "B in/s", "B out/s",
+              "cores", "busiest", "load", "errors",
               "load average", "players per worker");
   std::map<size_t, RunFigures> held;  // workers -> the run with the most CCU held
   for (const size_t workers : ParseList(workerList)) {
     for (const size_t rooms : ParseList(roomList)) {
-      const RunFigures f = RunOnce(workers, rooms, roomsPerShard, seconds, ramp, log);
-      std::printf("%7zu %6zu %7zu %7zu %7.0fus %7.0fus %7.0fus %8.1f %8.1f %9.0f %9.0f %7.2f %7.2f %6.2f %6llu  %s  %s%s\n", workers, rooms,
-                  f.players, f.racing, f.callP50, f.callP99, f.stateP99, f.packetsInPerPlayer, f.packetsOutPerPlayer,
+      const RunFigures f = RunOnce(workers, rooms, roomsPerShard, seconds, ramp, pin, log);
+      std::printf("%7zu %6zu %7zu %7zu %7.0fus %7.0fus %7.0fus %8.1f %8.1f %8.1f %8.1f %9.0f %9.0f %7.2f %7.2f %6.2f %6llu  %s  %s%s\n",
+                  workers, rooms, f.players, f.racing, f.callP50, f.callP99, f.stateP99, f.packetsInPerPlayer,
+                  f.packetsOutPerPlayer, f.datagramsInPerPlayer, f.datagramsOutPerPlayer,
                   f.bytesInPerPlayer, f.bytesOutPerPlayer, f.serverCores, f.busiestWorkerCores, f.loadCores, static_cast<unsigned long long>(f.errors),
                   LoadAverage().c_str(), f.playersPerWorker.c_str(), f.Held() ? "" : "  (not held)");
       std::fflush(stdout);

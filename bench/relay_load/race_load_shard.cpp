@@ -94,11 +94,19 @@ void RaceLoadShard::Run() {
     ENetEvent event;
     int got = enet_host_service(_host, &event, 1);
     const Clock::time_point now = Clock::now();
-    if (now >= _plan.measureUntil) break;
+    if (now >= _plan.measureUntil) {
+      // ENet's 32-bit counters may wrap within a run; their difference does not.
+      _figures.datagramsToRelay = static_cast<uint32_t>(_host->totalSentPackets - static_cast<uint32_t>(_figures.datagramsToRelay));
+      _figures.datagramsFromRelay =
+          static_cast<uint32_t>(_host->totalReceivedPackets - static_cast<uint32_t>(_figures.datagramsFromRelay));
+      break;
+    }
     if (!_windowOpened && now >= _plan.measureFrom) {
       _windowOpened = true;
       _figures.racing = static_cast<uint64_t>(
           std::count_if(_players.begin(), _players.end(), [](const auto& p) { return p->racing; }));
+      _figures.datagramsToRelay = _host->totalSentPackets;
+      _figures.datagramsFromRelay = _host->totalReceivedPackets;
     }
     while (got > 0) {
       auto* player = static_cast<Player*>(event.peer->data);

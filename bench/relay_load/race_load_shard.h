@@ -21,6 +21,9 @@ struct ShardFigures {
   LatencyHistogram callLatency;   // send to receipt of a steering call, µs from its own stamp
   LatencyHistogram stateLatency;  // the same for a view state packet, at ms resolution
   uint64_t callsSent = 0, statesSent = 0, callsReceived = 0, statesReceived = 0;
+  // UDP datagrams of this shard's links in the window: what the relay received and sent for them,
+  // acknowledgements and pings included.
+  uint64_t datagramsToRelay = 0, datagramsFromRelay = 0;
   uint64_t errorReports = 0;  // refusals the relay sent back
   uint64_t racing = 0;        // players in their room with their ball when the window opened
   uint64_t players = 0;

@@ -1,9 +1,13 @@
 #include "server/relay/relay_worker.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <mutex>
+#include <thread>
+#include <vector>
 #include <stdexcept>
 
 #include "engine/core/log.h"
@@ -17,7 +21,15 @@ using wire::relay::RelayError;
 
 namespace {
 
-constexpr enet_uint32 kServiceWaitMs = 2;
+// A busy worker serves in passes of this period: what came in since the last pass is read at once,
+// handled, and answered in one flush, so each peer gets its acknowledgements in one datagram and what
+// was relayed to it in one more, instead of one of each per message.
+constexpr auto kPassPeriod = std::chrono::microseconds(1000);
+// An idle one waits on its socket for at most this long, so it wakes for nothing else.
+constexpr enet_uint32 kIdleWaitMs = 20;
+// Reads of the socket within one pass, each of up to ENet's 256 datagrams: an overloaded worker still
+// answers what it has read.
+constexpr int kMostReadsPerPass = 8;
 constexpr auto kSweepInterval = std::chrono::milliseconds(100);
 
 void InitializeEnetOnce() {
@@ -84,13 +96,22 @@ void RelayWorker::Stop() {
 
 void RelayWorker::Run() {
   Clock::time_point nextSweep = Clock::now();
+  bool idle = true;
   while (!_stopRequested.load()) {
     ENetEvent event;
-    int got = enet_host_service(_host, &event, kServiceWaitMs);
+    // Waiting on the socket wakes at the first datagram; a busy worker instead lets a pass's worth
+    // gather, which costs each message at most one period.
+    int got = enet_host_service(_host, &event, idle ? kIdleWaitMs : 0);
     const Clock::time_point now = Clock::now();
+    idle = got == 0;
+    int reads = 1;
     while (got > 0) {
       Handle(event, now);
       got = enet_host_check_events(_host, &event);
+      if (got == 0 && reads < kMostReadsPerPass) {
+        got = enet_host_service(_host, &event, 0);
+        ++reads;
+      }
     }
     if (got < 0) engine::Log::Error("relay: the ENet host failed to serve");
     _traffic.FlushStates();
@@ -99,9 +120,9 @@ void RelayWorker::Run() {
       Sweep(now);
       nextSweep = now + kSweepInterval;
     }
+    enet_host_flush(_host);
     _counters.CountTick(Clock::now() - now);
-    // No flush here: the next service call sends what was queued before it waits, and a flush
-    // would walk every peer once more per pass.
+    if (!idle) std::this_thread::sleep_until(now + kPassPeriod);
   }
   CloseAll();
 }
@@ -110,6 +131,10 @@ void RelayWorker::Handle(const ENetEvent& event, Clock::time_point now) {
   switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT: {
       const RelayLimits& limits = _options.limits;
+      // ENet's own give-up on unanswered sends, as soon as the sweep's on silence (its default waits
+      // up to 30 s); it checks only when a resend falls due, so the sweep is what bounds the wait.
+      const auto dropMs = static_cast<enet_uint32>(limits.peerDropTimeout.count());
+      enet_peer_timeout(event.peer, 0, dropMs, dropMs);
       auto session = std::make_unique<Session>(_nextSessionId++, event.peer,
                                                RateGate(limits.messagesPerSecond, limits.burstMessages,
                                                         limits.floodDropsPerSecond),
@@ -122,11 +147,7 @@ void RelayWorker::Handle(const ENetEvent& event, Clock::time_point now) {
     }
     case ENET_EVENT_TYPE_DISCONNECT: {
       auto* session = static_cast<Session*>(event.peer->data);
-      if (session == nullptr) return;
-      _membership.Drop(*session, now);
-      event.peer->data = nullptr;
-      _sessions.erase(session->id);
-      _directory.SetLoad(_index, static_cast<uint32_t>(_sessions.size()));
+      if (session != nullptr) Forget(*session, now);
       return;
     }
     case ENET_EVENT_TYPE_RECEIVE: {
@@ -140,6 +161,13 @@ void RelayWorker::Handle(const ENetEvent& event, Clock::time_point now) {
     }
     case ENET_EVENT_TYPE_NONE: return;
   }
+}
+
+void RelayWorker::Forget(Session& session, Clock::time_point now) {
+  _membership.Drop(session, now);
+  session.peer->data = nullptr;
+  _sessions.erase(session.id);
+  _directory.SetLoad(_index, static_cast<uint32_t>(_sessions.size()));
 }
 
 void RelayWorker::OnPacket(Session& session, std::span<const uint8_t> bytes, Clock::time_point now) {
@@ -258,13 +286,24 @@ void RelayWorker::Close(Session& session, const Refusal& refusal) {
 
 void RelayWorker::Sweep(Clock::time_point now) {
   _membership.ExpireSlots(now);
-  uint64_t players = 0;
+  std::vector<Session*> silent;
+  const auto dropMs = static_cast<enet_uint32>(_options.limits.peerDropTimeout.count());
   for (auto& [id, session] : _sessions) {
-    if (session->room != nullptr) ++players;
     if (!session->greeted && !session->closing && now - session->connectedAt >= _options.limits.greetingTimeout) {
       Close(*session, Refusal{RelayError::NotGreeted, "no Hello in time"});
     }
+    // ENet pings a peer it has not heard from for half a second, so a live one is never this quiet.
+    if (ENET_TIME_DIFFERENCE(_host->serviceTime, session->peer->lastReceiveTime) >= dropMs) silent.push_back(session.get());
   }
+  for (Session* session : silent) {
+    engine::Log::Warning(fmt::format("relay: peer {} (actor {}): silent for {} ms: its link is dropped", session->id,
+                                     session->actor, dropMs));
+    ENetPeer* peer = session->peer;
+    Forget(*session, now);
+    enet_peer_reset(peer);
+  }
+  const auto players = static_cast<uint64_t>(
+      std::count_if(_sessions.begin(), _sessions.end(), [](const auto& entry) { return entry.second->room != nullptr; }));
   _counters.SetGauges(_sessions.size(), _rooms.Count(), players);
 }
 
