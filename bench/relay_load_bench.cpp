@@ -8,13 +8,13 @@
 // machine's load average. Packets are the relay's messages; datagrams are what crossed the sockets
 // (acknowledgements and pings included), counted on the load's side of each link.
 //
-// CCU per core: with --pin the server's threads run on the first K cores the bench may use (K the
-// worker count) and the load on the others, so the workers have K cores and the load does not take
-// theirs; the server's CPU use is reported beside it, as other programs on the machine may share
-// those cores (give the machine's load average with the figures).
+// CCU per core: with --relay-cpus the server's threads run on the first K of the CPUs listed (K the
+// worker count) and the load on all the others, so the workers have K cores and the load does not
+// take theirs; pick CPUs that other programs leave idle. The server's CPU use is reported beside it,
+// and the machine's load average (give both with the figures).
 //
 //   bench_relay_load_bench [--workers 1,2,4] [--rooms 250,500,...] [--seconds 3] [--ramp 3]
-//                          [--rooms-per-thread 50] [--pin]
+//                          [--rooms-per-thread 50] [--relay-cpus 2,3,4,8]
 #include <CLI/CLI.hpp>
 #include <httplib.h>
 #include <sched.h>
@@ -134,12 +134,16 @@ void PinTask(pid_t task, const std::vector<int>& cpus) {
   }
 }
 
-// The server's threads (those to come inherit it) on the first `cores` allowed CPUs, this process,
-// the load, on the rest.
-void PinApart(pid_t server, size_t cores, const std::vector<int>& allowed) {
-  if (allowed.size() <= cores) throw std::runtime_error("no CPU left for the load beside the relay's");
-  const std::vector<int> relayCpus(allowed.begin(), allowed.begin() + static_cast<std::ptrdiff_t>(cores));
-  const std::vector<int> loadCpus(allowed.begin() + static_cast<std::ptrdiff_t>(cores), allowed.end());
+// The server's threads (those to come inherit it) on the first `cores` of `relayChoice`, this
+// process, the load, on the other allowed CPUs.
+void PinApart(pid_t server, size_t cores, const std::vector<int>& relayChoice) {
+  if (relayChoice.size() < cores) throw std::runtime_error("fewer relay CPUs listed than workers");
+  const std::vector<int> relayCpus(relayChoice.begin(), relayChoice.begin() + static_cast<std::ptrdiff_t>(cores));
+  std::vector<int> loadCpus;
+  for (int cpu : AllowedCpus()) {
+    if (std::find(relayCpus.begin(), relayCpus.end(), cpu) == relayCpus.end()) loadCpus.push_back(cpu);
+  }
+  if (loadCpus.empty()) throw std::runtime_error("no CPU left for the load beside the relay's");
   for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(server) + "/task")) {
     PinTask(static_cast<pid_t>(std::stol(task.path().filename().string())), relayCpus);
   }
@@ -158,14 +162,13 @@ struct RunFigures {
   bool Held() const { return racing == players && errors == 0 && callP99 <= kLatencyGoalUs && stateP99 <= kLatencyGoalUs; }
 };
 
-RunFigures RunOnce(size_t workers, size_t rooms, size_t roomsPerShard, double seconds, double ramp, bool pin,
-                   const std::filesystem::path& log) {
+RunFigures RunOnce(size_t workers, size_t rooms, size_t roomsPerShard, double seconds, double ramp,
+                   const std::vector<int>& relayCpus, const std::filesystem::path& log) {
   test_support::TempFolder data("relay-load");
   test_support::ServerProcess server({"--relay-workers", std::to_string(workers), "--log-level", "warning",
                                       "--data-dir", data.Path().string()},
                                      log);
-  static const std::vector<int> allowed = AllowedCpus();
-  if (pin) PinApart(server.Pid(), workers, allowed);
+  if (!relayCpus.empty()) PinApart(server.Pid(), workers, relayCpus);
   const auto start = Clock::now();
   const auto rampTime = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(ramp + static_cast<double>(rooms) / 250.0));
@@ -242,7 +245,7 @@ int main(int argc, char** argv) {
   double seconds = 3;
   double ramp = 3;
   size_t roomsPerShard = 50;
-  bool pin = false;
+  std::string relayCpuList;
   app.add_option("--workers", workerList, "Relay worker counts to measure, comma-separated")->capture_default_str();
   app.add_option("--rooms", roomList, "Rooms of two to try for each, ascending")->capture_default_str();
   app.add_option("--seconds", seconds, "Measuring window of each run")->check(CLI::Range(0.5, 60.0))->capture_default_str();
@@ -253,7 +256,9 @@ int main(int argc, char** argv) {
                  "Rooms each load thread drives; small enough that the load keeps up with its players")
       ->check(CLI::Range(1, 1000))
       ->capture_default_str();
-  app.add_flag("--pin", pin, "Run the server on as many cores as it has workers and the load on the others");
+  app.add_option("--relay-cpus", relayCpuList,
+                 "CPUs for the server, comma-separated; it runs on the first as many as it has workers, the load on "
+                 "all other CPUs (default: no pinning)");
   // scripts/bench hands every bench the flags of the benchmark library; they mean nothing here.
   app.allow_extras();
   CLI11_PARSE(app, argc, argv);
@@ -268,10 +273,14 @@ int main(int argc, char** argv) {
               "racing", "call p50", "call p99", "state p99", "pkt in/s", "pkt out", "dgr in", "dgr out", "B in/s", "B out/s",
               "cores", "busiest", "load", "errors",
               "load average", "players per worker");
+  std::vector<int> relayCpus;
+  if (!relayCpuList.empty()) {
+    for (size_t cpu : ParseList(relayCpuList)) relayCpus.push_back(static_cast<int>(cpu));
+  }
   std::map<size_t, RunFigures> held;  // workers -> the run with the most CCU held
   for (const size_t workers : ParseList(workerList)) {
     for (const size_t rooms : ParseList(roomList)) {
-      const RunFigures f = RunOnce(workers, rooms, roomsPerShard, seconds, ramp, pin, log);
+      const RunFigures f = RunOnce(workers, rooms, roomsPerShard, seconds, ramp, relayCpus, log);
       std::printf("%7zu %6zu %7zu %7zu %7.0fus %7.0fus %7.0fus %8.1f %8.1f %8.1f %8.1f %9.0f %9.0f %7.2f %7.2f %6.2f %6llu  %s  %s%s\n",
                   workers, rooms, f.players, f.racing, f.callP50, f.callP99, f.stateP99, f.packetsInPerPlayer,
                   f.packetsOutPerPlayer, f.datagramsInPerPlayer, f.datagramsOutPerPlayer,

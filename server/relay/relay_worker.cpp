@@ -6,9 +6,8 @@
 
 #include <algorithm>
 #include <mutex>
-#include <thread>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "server/relay/room_directory.h"
@@ -21,15 +20,7 @@ using wire::relay::RelayError;
 
 namespace {
 
-// A busy worker serves in passes of this period: what came in since the last pass is read at once,
-// handled, and answered in one flush, so each peer gets its acknowledgements in one datagram and what
-// was relayed to it in one more, instead of one of each per message.
-constexpr auto kPassPeriod = std::chrono::microseconds(1000);
-// An idle one waits on its socket for at most this long, so it wakes for nothing else.
-constexpr enet_uint32 kIdleWaitMs = 20;
-// Reads of the socket within one pass, each of up to ENet's 256 datagrams: an overloaded worker still
-// answers what it has read.
-constexpr int kMostReadsPerPass = 8;
+constexpr enet_uint32 kServiceWaitMs = 2;
 constexpr auto kSweepInterval = std::chrono::milliseconds(100);
 
 void InitializeEnetOnce() {
@@ -96,22 +87,13 @@ void RelayWorker::Stop() {
 
 void RelayWorker::Run() {
   Clock::time_point nextSweep = Clock::now();
-  bool idle = true;
   while (!_stopRequested.load()) {
     ENetEvent event;
-    // Waiting on the socket wakes at the first datagram; a busy worker instead lets a pass's worth
-    // gather, which costs each message at most one period.
-    int got = enet_host_service(_host, &event, idle ? kIdleWaitMs : 0);
+    int got = enet_host_service(_host, &event, kServiceWaitMs);
     const Clock::time_point now = Clock::now();
-    idle = got == 0;
-    int reads = 1;
     while (got > 0) {
       Handle(event, now);
       got = enet_host_check_events(_host, &event);
-      if (got == 0 && reads < kMostReadsPerPass) {
-        got = enet_host_service(_host, &event, 0);
-        ++reads;
-      }
     }
     if (got < 0) engine::Log::Error("relay: the ENet host failed to serve");
     _traffic.FlushStates();
@@ -120,9 +102,9 @@ void RelayWorker::Run() {
       Sweep(now);
       nextSweep = now + kSweepInterval;
     }
-    enet_host_flush(_host);
     _counters.CountTick(Clock::now() - now);
-    if (!idle) std::this_thread::sleep_until(now + kPassPeriod);
+    // No flush here: the next service call sends what was queued before it waits, and a flush
+    // would walk every peer once more per pass.
   }
   CloseAll();
 }
