@@ -42,6 +42,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kLatencyGoalUs = 5000;
+// The part of its calls the load must have sent for a run to count.
+constexpr double kLoadShare = 0.98;
 
 // The sum over all samples of each of the relay's counters in /metrics; "<name> worker <n>" keys also
 // hold each worker's own sample of the families labelled by worker alone.
@@ -159,6 +161,10 @@ struct RunFigures {
   uint64_t errors = 0;
   uint64_t callsSent = 0, callsReceived = 0;
   std::string playersPerWorker;  // "a/b/..." at the window's end
+  // The load sent each player's 60 calls a second: a shard that fell behind measured itself too.
+  bool LoadKeptUp(double seconds) const {
+    return static_cast<double>(callsSent) >= kLoadShare * 60.0 * seconds * static_cast<double>(players);
+  }
   bool Held() const { return racing == players && errors == 0 && callP99 <= kLatencyGoalUs && stateP99 <= kLatencyGoalUs; }
 };
 
@@ -281,13 +287,15 @@ int main(int argc, char** argv) {
   for (const size_t workers : ParseList(workerList)) {
     for (const size_t rooms : ParseList(roomList)) {
       const RunFigures f = RunOnce(workers, rooms, roomsPerShard, seconds, ramp, relayCpus, log);
-      std::printf("%7zu %6zu %7zu %7zu %7.0fus %7.0fus %7.0fus %8.1f %8.1f %8.1f %8.1f %9.0f %9.0f %7.2f %7.2f %6.2f %6llu  %s  %s%s\n",
+      std::printf("%7zu %6zu %7zu %7zu %7.0fus %7.0fus %7.0fus %8.1f %8.1f %8.1f %8.1f %9.0f %9.0f %7.2f %7.2f %6.2f %6llu  %s  %s%s%s\n",
                   workers, rooms, f.players, f.racing, f.callP50, f.callP99, f.stateP99, f.packetsInPerPlayer,
                   f.packetsOutPerPlayer, f.datagramsInPerPlayer, f.datagramsOutPerPlayer,
                   f.bytesInPerPlayer, f.bytesOutPerPlayer, f.serverCores, f.busiestWorkerCores, f.loadCores, static_cast<unsigned long long>(f.errors),
-                  LoadAverage().c_str(), f.playersPerWorker.c_str(), f.Held() ? "" : "  (not held)");
+                  LoadAverage().c_str(), f.playersPerWorker.c_str(), f.Held() ? "" : "  (not held)",
+                  f.LoadKeptUp(seconds) ? "" : "  (the load fell behind)");
       std::fflush(stdout);
-      if (!f.Held()) break;
+      // A run whose load fell behind says nothing of the relay; the next, bigger, would fall further.
+      if (!f.Held() || !f.LoadKeptUp(seconds)) break;
       held[workers] = f;
     }
   }
