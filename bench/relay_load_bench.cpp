@@ -1,20 +1,26 @@
 // The room relay of the real plunkfield-server under a race's worst traffic, from a load generator
 // of ours (bench/relay_load): N rooms of two players, each player steering 60 calls a second through
 // the server and sending its ball's state 20 times a second, each master its 14 rows' state too.
-// For each worker count, N grows until the p99 relay latency (from the send stamps in the payload)
-// passes 5 ms or a player cannot get in; reported: the players held (CCU) and CCU per worker core,
-// p50/p99 latency of calls and states, packets and bytes per second per player (from the server's
-// own /metrics), the CPU use of the server, of its busiest thread and of the load generator, and the
-// machine's load average. Packets are the relay's messages; datagrams are what crossed the sockets
-// (acknowledgements and pings included), counted on the load's side of each link.
+// Each room has a UDP socket of its own, as its players would have devices of their own.
+// For each worker count, N grows until the p99 relay latency passes 5 ms, a player cannot get in or
+// the relay refuses something; reported: the players held (CCU) and CCU per worker core, p50/p99
+// latency of calls and states (from the send times in the payload: calls carry µs, states a ms
+// stamp the load maps back to its µs send time), packets and bytes per second per player (from the
+// server's own /metrics), the CPU use of the server, of its busiest thread and of the load
+// generator, and the machine's load average. Packets are the relay's messages; datagrams are what
+// crossed the sockets (acknowledgements and pings included), counted on the load's side of each
+// link. A run whose load sent under 98% of its calls is marked and ends the sweep: its latencies
+// are the load's as much as the relay's.
 //
 // CCU per core: with --relay-cpus the server's threads run on the first K of the CPUs listed (K the
 // worker count) and the load on all the others, so the workers have K cores and the load does not
 // take theirs; pick CPUs that other programs leave idle. The server's CPU use is reported beside it,
-// and the machine's load average (give both with the figures).
+// and the machine's load average (give both with the figures). On loopback the relay's sends also
+// pay for delivering each datagram into the load's socket and waking its thread, work a remote
+// client's own machine would do.
 //
 //   bench_relay_load_bench [--workers 1,2,4] [--rooms 250,500,...] [--seconds 3] [--ramp 3]
-//                          [--rooms-per-thread 50] [--relay-cpus 2,3,4,8]
+//                          [--rooms-per-thread 25] [--relay-cpus 2,3,4,8]
 #include <CLI/CLI.hpp>
 #include <httplib.h>
 #include <sched.h>
@@ -246,11 +252,17 @@ std::vector<size_t> ParseList(const std::string& text) {
 
 int main(int argc, char** argv) {
   CLI::App app{"The room relay under a race's worst traffic"};
+  app.footer(
+      "For each worker count, rooms of two race (60 calls/s and 20 state packets/s per player, 14 rows' state\n"
+      "per master) in growing numbers until the p99 latency of calls or states passes 5 ms, a player is refused\n"
+      "or the load falls behind. CCU per core is the most players held over the workers' cores; with\n"
+      "--relay-cpus the server runs on as many of those CPUs as it has workers and the load elsewhere.\n"
+      "Give the machine's load average with the figures.");
   std::string workerList = "1,2,4";
   std::string roomList = "25,50,75,100,150,200,300,400,600,800,1000,1500,2000";
   double seconds = 3;
   double ramp = 3;
-  size_t roomsPerShard = 50;
+  size_t roomsPerShard = 25;
   std::string relayCpuList;
   app.add_option("--workers", workerList, "Relay worker counts to measure, comma-separated")->capture_default_str();
   app.add_option("--rooms", roomList, "Rooms of two to try for each, ascending")->capture_default_str();
