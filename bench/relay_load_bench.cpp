@@ -304,7 +304,7 @@ int main(int argc, char** argv) {
                   f.packetsOutPerPlayer, f.datagramsInPerPlayer, f.datagramsOutPerPlayer,
                   f.bytesInPerPlayer, f.bytesOutPerPlayer, f.serverCores, f.busiestWorkerCores, f.loadCores, static_cast<unsigned long long>(f.errors),
                   LoadAverage().c_str(), f.playersPerWorker.c_str(), f.Held() ? "" : "  (not held)",
-                  f.LoadKeptUp(seconds) ? "" : "  (the load fell behind)");
+                  f.LoadKeptUp(seconds) ? "" : "  (the load sent under 98% of its calls)");
       std::fflush(stdout);
       // A run whose load fell behind says nothing of the relay; the next, bigger, would fall further.
       if (!f.Held() || !f.LoadKeptUp(seconds)) break;
