@@ -1,6 +1,7 @@
 #include "relay_load/race_load_shard.h"
 
 #include <enet/enet.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -20,8 +21,10 @@ namespace {
 constexpr auto kCallInterval = std::chrono::microseconds(1'000'000 / 60);
 constexpr auto kStateInterval = std::chrono::milliseconds(50);
 constexpr int32_t kRows = 14;
-// ENet numbers a host's peers in 12 bits.
-constexpr size_t kMostPeersPerHost = 4095;
+// Each player of a room may hold its lobby link and its seat's at once.
+constexpr size_t kPeersPerRoom = 4;
+// ENet resends and pings only within a service call; rooms with nothing to read get one this often.
+constexpr auto kFullServiceInterval = std::chrono::milliseconds(10);
 
 // Stamps that wrap: only differences of a few seconds are read.
 uint32_t StampUs(Clock::time_point at) {
@@ -40,19 +43,18 @@ r::ViewState State(int32_t view, float y) { return r::ViewState{view, {1.5f, y},
 }  // namespace
 
 RaceLoadShard::RaceLoadShard(ShardPlan plan) : _plan(std::move(plan)) {
-  // Each player may hold its lobby link and its seat's at once.
-  const size_t peers = std::min(kMostPeersPerHost, _plan.rooms * 4);
-  if (_plan.rooms * 2 > kMostPeersPerHost / 2) throw std::invalid_argument("too many rooms for one shard");
-  _host = enet_host_create(nullptr, peers, r::kChannelCount, 0, 0);
-  if (_host == nullptr) throw std::runtime_error("no ENet client host");
   for (size_t i = 0; i < _plan.rooms; ++i) {
     auto room = std::make_unique<Room>();
     room->name = _plan.roomPrefix + std::to_string(i);
+    // A socket per room, as the players of different rooms sit on different devices: one shared by
+    // many rooms would have the relay's workers contend for it.
+    room->link.reset(enet_host_create(nullptr, kPeersPerRoom, r::kChannelCount, 0, 0));
+    if (room->link == nullptr) throw std::runtime_error("no ENet client host");
     for (bool master : {true, false}) {
       auto player = std::make_unique<Player>();
       player->room = room.get();
       player->master = master;
-      if (!master) room->guest = player.get();
+      (master ? room->host : room->guest) = player.get();
       _players.push_back(std::move(player));
     }
     _rooms.push_back(std::move(room));
@@ -60,9 +62,10 @@ RaceLoadShard::RaceLoadShard(ShardPlan plan) : _plan(std::move(plan)) {
   _figures.players = _players.size();
 }
 
+void RaceLoadShard::HostDeleter::operator()(ENetHost* host) const { enet_host_destroy(host); }
+
 RaceLoadShard::~RaceLoadShard() {
   if (_thread.joinable()) _thread.join();
-  if (_host != nullptr) enet_host_destroy(_host);
 }
 
 void RaceLoadShard::Start() {
@@ -79,7 +82,7 @@ ENetPeer* RaceLoadShard::Connect(uint16_t port, Player& player) {
   ENetAddress address{};
   enet_address_set_host_ip(&address, "127.0.0.1");
   address.port = port;
-  ENetPeer* peer = enet_host_connect(_host, &address, r::kChannelCount, 0);
+  ENetPeer* peer = enet_host_connect(player.room->link.get(), &address, r::kChannelCount, 0);
   if (peer == nullptr) throw std::runtime_error("the load host is out of peers");
   peer->data = &player;
   return peer;
@@ -90,38 +93,66 @@ bool RaceLoadShard::Measuring(Clock::time_point now) const {
 }
 
 void RaceLoadShard::Run() {
+  std::vector<pollfd> sockets;
+  for (auto& room : _rooms) sockets.push_back(pollfd{static_cast<int>(room->link->socket), POLLIN, 0});
+  Clock::time_point nextFullService = Clock::now();
   for (;;) {
-    ENetEvent event;
-    int got = enet_host_service(_host, &event, 1);
+    poll(sockets.data(), sockets.size(), 1);
     const Clock::time_point now = Clock::now();
-    if (now >= _plan.measureUntil) break;
+    if (now >= _plan.measureUntil) {
+      const Datagrams total = CountDatagrams();
+      _figures.datagramsToRelay = total.sent - _figures.datagramsToRelay;
+      _figures.datagramsFromRelay = total.received - _figures.datagramsFromRelay;
+      break;
+    }
     if (!_windowOpened && now >= _plan.measureFrom) {
       _windowOpened = true;
       _figures.racing = static_cast<uint64_t>(
           std::count_if(_players.begin(), _players.end(), [](const auto& p) { return p->racing; }));
+      const Datagrams total = CountDatagrams();
+      _figures.datagramsToRelay = total.sent;
+      _figures.datagramsFromRelay = total.received;
     }
-    while (got > 0) {
-      auto* player = static_cast<Player*>(event.peer->data);
-      if (player != nullptr && event.type == ENET_EVENT_TYPE_CONNECT) {
-        Send(event.peer, r::Hello{r::kProtocolVersion, r::kGameVersion, "load", "Load"});
-      } else if (player != nullptr && event.type == ENET_EVENT_TYPE_RECEIVE) {
-        std::string error;
-        const auto message =
-            r::RelayCodec::Decode(std::span<const uint8_t>(event.packet->data, event.packet->dataLength), error);
-        if (message) Handle(*player, event.peer, *message, now);
-      }
-      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
-      got = enet_host_check_events(_host, &event);
+    const bool everyRoom = now >= nextFullService;
+    if (everyRoom) nextFullService = now + kFullServiceInterval;
+    for (size_t i = 0; i < sockets.size(); ++i) {
+      if (everyRoom || sockets[i].revents != 0) Serve(_rooms[i]->link.get(), now);
     }
     SendDue(now);
-    enet_host_flush(_host);
+    for (auto& room : _rooms) enet_host_flush(room->link.get());
   }
   for (auto& player : _players) {
     for (ENetPeer* peer : {player->lobby, player->seated}) {
       if (peer != nullptr) enet_peer_disconnect_now(peer, 0);
     }
   }
-  enet_host_flush(_host);
+}
+
+void RaceLoadShard::Serve(ENetHost* link, Clock::time_point now) {
+  ENetEvent event;
+  int got = enet_host_service(link, &event, 0);
+  while (got > 0) {
+    auto* player = static_cast<Player*>(event.peer->data);
+    if (player != nullptr && event.type == ENET_EVENT_TYPE_CONNECT) {
+      Send(event.peer, r::Hello{r::kProtocolVersion, r::kGameVersion, "load", "Load"});
+    } else if (player != nullptr && event.type == ENET_EVENT_TYPE_RECEIVE) {
+      std::string error;
+      const auto message =
+          r::RelayCodec::Decode(std::span<const uint8_t>(event.packet->data, event.packet->dataLength), error);
+      if (message) Handle(*player, event.peer, *message, now);
+    }
+    if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    got = enet_host_check_events(link, &event);
+  }
+}
+
+RaceLoadShard::Datagrams RaceLoadShard::CountDatagrams() const {
+  Datagrams total;
+  for (const auto& room : _rooms) {
+    total.sent += room->link->totalSentPackets;
+    total.received += room->link->totalReceivedPackets;
+  }
+  return total;
 }
 
 void RaceLoadShard::Handle(Player& player, ENetPeer* peer, const r::Message& message, Clock::time_point now) {
@@ -139,8 +170,16 @@ void RaceLoadShard::Handle(Player& player, ENetPeer* peer, const r::Message& mes
   if (const auto* states = std::get_if<r::ViewStates>(&message)) {
     if (!measuring) return;
     ++_figures.statesReceived;
-    _figures.stateLatency.Add(int64_t{static_cast<int32_t>(static_cast<uint32_t>(StampMs(now)) -
-                                                           static_cast<uint32_t>(states->sentAtMs))} * 1000);
+    const Player& sender = player.master ? *player.room->guest : *player.room->host;
+    const auto sent = std::find_if(sender.stateSends.begin(), sender.stateSends.end(),
+                                   [&](const StateSend& s) { return s.stampMs == states->sentAtMs; });
+    if (sent != sender.stateSends.end()) {
+      _figures.stateLatency.Add(SinceUs(sent->stampUs, now));
+    } else {
+      // Older than the sends kept: late by far more than the goal anyway.
+      _figures.stateLatency.Add(int64_t{static_cast<int32_t>(static_cast<uint32_t>(StampMs(now)) -
+                                                             static_cast<uint32_t>(states->sentAtMs))} * 1000);
+    }
     return;
   }
   if (std::holds_alternative<r::Welcome>(message)) {
@@ -211,7 +250,9 @@ void RaceLoadShard::SendDue(Clock::time_point now) {
     if (player.stating && now >= player.nextState) {
       player.nextState += kStateInterval;
       if (player.nextState < now) player.nextState = now + kStateInterval;
-      r::ViewStates states{0, StampMs(Clock::now()), {State(ball, 3.f)}};
+      const Clock::time_point sentAt = Clock::now();
+      r::ViewStates states{0, StampMs(sentAt), {State(ball, 3.f)}};
+      player.stateSends[player.nextStateSend++ % player.stateSends.size()] = StateSend{states.sentAtMs, StampUs(sentAt)};
       if (player.master) {
         for (int32_t row = 1; row <= kRows; ++row) states.views.push_back(State(row, -2.f * static_cast<float>(row)));
       }

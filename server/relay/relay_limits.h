@@ -30,6 +30,9 @@ struct RelayLimits {
   std::chrono::milliseconds seatLifetime{10000};
   // A connection that sends no Hello within this time is closed.
   std::chrono::milliseconds greetingTimeout{5000};
+  // A peer that answers nothing for this long loses its connection (ENet's default waits 5 to 30 s);
+  // its room slot is kept for the room's player time-to-live, so it can come back into it.
+  std::chrono::milliseconds peerDropTimeout{3000};
   // Refusals of one peer are logged at most once per interval (all are counted).
   std::chrono::milliseconds refusalLogInterval{10000};
   // Waiting data ENet may buffer per peer (its default is 32 MB).

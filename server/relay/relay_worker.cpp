@@ -1,10 +1,13 @@
 #include "server/relay/relay_worker.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "server/relay/room_directory.h"
@@ -110,6 +113,10 @@ void RelayWorker::Handle(const ENetEvent& event, Clock::time_point now) {
   switch (event.type) {
     case ENET_EVENT_TYPE_CONNECT: {
       const RelayLimits& limits = _options.limits;
+      // ENet's own give-up on unanswered sends, as soon as the sweep's on silence (its default waits
+      // up to 30 s); it checks only when a resend falls due, so the sweep is what bounds the wait.
+      const auto dropMs = static_cast<enet_uint32>(limits.peerDropTimeout.count());
+      enet_peer_timeout(event.peer, 0, dropMs, dropMs);
       auto session = std::make_unique<Session>(_nextSessionId++, event.peer,
                                                RateGate(limits.messagesPerSecond, limits.burstMessages,
                                                         limits.floodDropsPerSecond),
@@ -122,11 +129,7 @@ void RelayWorker::Handle(const ENetEvent& event, Clock::time_point now) {
     }
     case ENET_EVENT_TYPE_DISCONNECT: {
       auto* session = static_cast<Session*>(event.peer->data);
-      if (session == nullptr) return;
-      _membership.Drop(*session, now);
-      event.peer->data = nullptr;
-      _sessions.erase(session->id);
-      _directory.SetLoad(_index, static_cast<uint32_t>(_sessions.size()));
+      if (session != nullptr) Forget(*session, now);
       return;
     }
     case ENET_EVENT_TYPE_RECEIVE: {
@@ -140,6 +143,13 @@ void RelayWorker::Handle(const ENetEvent& event, Clock::time_point now) {
     }
     case ENET_EVENT_TYPE_NONE: return;
   }
+}
+
+void RelayWorker::Forget(Session& session, Clock::time_point now) {
+  _membership.Drop(session, now);
+  session.peer->data = nullptr;
+  _sessions.erase(session.id);
+  _directory.SetLoad(_index, static_cast<uint32_t>(_sessions.size()));
 }
 
 void RelayWorker::OnPacket(Session& session, std::span<const uint8_t> bytes, Clock::time_point now) {
@@ -258,13 +268,24 @@ void RelayWorker::Close(Session& session, const Refusal& refusal) {
 
 void RelayWorker::Sweep(Clock::time_point now) {
   _membership.ExpireSlots(now);
-  uint64_t players = 0;
+  std::vector<Session*> silent;
+  const auto dropMs = static_cast<enet_uint32>(_options.limits.peerDropTimeout.count());
   for (auto& [id, session] : _sessions) {
-    if (session->room != nullptr) ++players;
     if (!session->greeted && !session->closing && now - session->connectedAt >= _options.limits.greetingTimeout) {
       Close(*session, Refusal{RelayError::NotGreeted, "no Hello in time"});
     }
+    // ENet pings a peer it has not heard from for half a second, so a live one is never this quiet.
+    if (ENET_TIME_DIFFERENCE(_host->serviceTime, session->peer->lastReceiveTime) >= dropMs) silent.push_back(session.get());
   }
+  for (Session* session : silent) {
+    engine::Log::Warning(fmt::format("relay: peer {} (actor {}): silent for {} ms: its link is dropped", session->id,
+                                     session->actor, dropMs));
+    ENetPeer* peer = session->peer;
+    Forget(*session, now);
+    enet_peer_reset(peer);
+  }
+  const auto players = static_cast<uint64_t>(
+      std::count_if(_sessions.begin(), _sessions.end(), [](const auto& entry) { return entry.second->room != nullptr; }));
   _counters.SetGauges(_sessions.size(), _rooms.Count(), players);
 }
 

@@ -60,6 +60,8 @@ class RelayWorker {
   using Clock = std::chrono::steady_clock;
 
   void Handle(const ENetEvent& event, Clock::time_point now);
+  // Its room slot kept, as for any lost link, and the session gone.
+  void Forget(Session& session, Clock::time_point now);
   void OnPacket(Session& session, std::span<const uint8_t> bytes, Clock::time_point now);
   Verdict Dispatch(Session& session, wire::relay::Message message, Clock::time_point now);
   Verdict Greet(Session& session, const wire::relay::Hello& hello);

@@ -59,10 +59,15 @@ int32_t Room::NextMaster() const {
 
 std::vector<Session*> Room::Sessions() const {
   std::vector<Session*> sessions;
-  for (const RoomSlot& slot : _slots) {
-    if (slot.session != nullptr) sessions.push_back(slot.session);
-  }
+  CollectSessions(sessions);
   return sessions;
+}
+
+void Room::CollectSessions(std::vector<Session*>& into) const {
+  into.clear();
+  for (const RoomSlot& slot : _slots) {
+    if (slot.session != nullptr) into.push_back(slot.session);
+  }
 }
 
 std::vector<int32_t> Room::ExpiredSlots(Clock::time_point now) const {

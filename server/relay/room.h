@@ -49,6 +49,8 @@ class Room {
   // Frees the slot for good, with its player's views. True when the master client changed.
   bool RemovePlayer(int32_t actor);
   std::vector<Session*> Sessions() const;
+  // The same into `into`, cleared first: a caller on a message's path keeps one buffer for it.
+  void CollectSessions(std::vector<Session*>& into) const;
   // The slots whose drop deadline has passed.
   std::vector<int32_t> ExpiredSlots(Clock::time_point now) const;
 

@@ -65,7 +65,8 @@ Verdict RoomTraffic::Call(Session& session, wire::relay::RemoteCall call) {
   if (Verdict refusal = CheckCallAuthority(room, session.actor, call)) return refusal;
   call.senderActor = session.actor;
   const bool toSenderToo = call.target == wire::relay::CallTarget::AllViaServer;
-  _outbox.SendAll(room.Sessions(), call, toSenderToo ? nullptr : &session);
+  room.CollectSessions(_recipients);
+  _outbox.SendAll(_recipients, call, toSenderToo ? nullptr : &session);
   return std::nullopt;
 }
 
@@ -147,10 +148,10 @@ void RoomTraffic::FlushStates() {
   for (const std::string& name : _roomsWithStates) {
     Room* room = _rooms.Find(name);
     if (room == nullptr) continue;  // closed since
-    const std::vector<Session*> sessions = room->Sessions();
+    room->CollectSessions(_recipients);
     for (const wire::relay::ViewStates& states : room->TakeStates()) {
       const RoomSlot* sender = room->Slot(states.senderActor);
-      _outbox.SendState(sessions, states, sender == nullptr ? nullptr : sender->session);
+      _outbox.SendState(_recipients, states, sender == nullptr ? nullptr : sender->session);
     }
   }
   _roomsWithStates.clear();

@@ -42,6 +42,7 @@ class RoomTraffic {
   Outbox& _outbox;
   const RelayLimits& _limits;
   std::vector<std::string> _roomsWithStates;
+  std::vector<Session*> _recipients;  // reused for every call and state, so none allocates
 };
 
 }  // namespace server

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
@@ -161,6 +162,32 @@ TEST_F(RelayRoomsTest, ADroppedPlayerComesBackIntoItsSlotWithItsBall) {
   EXPECT_TRUE(back->Take<r::Instantiate>([&](const r::Instantiate& m) { return m.viewIds == std::vector{ball}; }))
       << "the room's live objects are replayed to the returning player";
   EXPECT_TRUE(host->Take<r::PlayerEntered>([&](const r::PlayerEntered& m) { return m.player.actor == actor; }));
+}
+
+TEST_F(RelayRoomsTest, ASilentPeerLosesItsLinkWithinSecondsAndKeepsItsSlot) {
+  auto host = Clients().Greeted("host");
+  RelayRoomFixture::Create(*host, kRoom);
+  auto guest = Clients().Greeted("guest");
+  guest->Send(r::JoinRoom{kRoom, ""});
+  const auto first = guest->Take<r::RoomEntered>();
+  ASSERT_TRUE(first);
+  const int32_t actor = first->localActor;
+
+  const auto silentFrom = std::chrono::steady_clock::now();
+  guest->GoSilent();
+  // ENet's own time-outs would keep the dead link for 5 to 30 s.
+  const auto left = host->Take<r::PlayerLeft>([&](const r::PlayerLeft& m) { return m.actor == actor; },
+                                              std::chrono::seconds(8));
+  const auto waited = std::chrono::steady_clock::now() - silentFrom;
+  ASSERT_TRUE(left) << "the relay never let go of the silent peer";
+  EXPECT_FALSE(left->forGood) << "a lost link keeps the slot";
+  EXPECT_LT(waited, std::chrono::seconds(5));
+
+  auto back = Clients().Greeted("guest-again");
+  back->Send(r::JoinRoom{kRoom, first->rejoinToken});
+  const auto entered = back->Take<r::RoomEntered>();
+  ASSERT_TRUE(entered) << "the kept slot takes its player back within the time-to-live";
+  EXPECT_EQ(entered->localActor, actor);
 }
 
 TEST_F(RelayRoomsTest, AKeptSlotIsFreedWhenItsTimeToLiveEnds) {

@@ -70,6 +70,11 @@ void RelayTestClient::Drop() {
   _closedWith = 0;
 }
 
+void RelayTestClient::GoSilent() {
+  enet_peer_reset(_peer);
+  _closedWith = 0;
+}
+
 void RelayTestClient::Pump(std::chrono::milliseconds time) {
   PumpUntil([] { return false; }, time);
 }

@@ -60,6 +60,9 @@ class RelayTestClient {
   std::optional<uint32_t> WaitForClose();
   // Ends the connection at once, as a crash or a lost network would.
   void Drop();
+  // Stops answering without a word, as a device that lost its network does: the relay hears nothing
+  // more from this client, not even a disconnect.
+  void GoSilent();
   // Everything received so far, taken or not.
   const std::vector<wire::relay::Message>& Everything() const { return _everything; }
   // Services the connection for `time` (lets the relay's answers arrive).
