@@ -21,9 +21,9 @@ RoomSlot* Room::Slot(int32_t actor) {
   return found == _slots.end() ? nullptr : &*found;
 }
 
-RoomSlot* Room::DroppedSlotOf(const std::string& rejoinToken) {
+RoomSlot* Room::SlotOfRejoinToken(const std::string& rejoinToken) {
   const auto found = std::find_if(_slots.begin(), _slots.end(), [&rejoinToken](const RoomSlot& s) {
-    return s.session == nullptr && !rejoinToken.empty() && s.rejoinToken == rejoinToken;
+    return !rejoinToken.empty() && s.rejoinToken == rejoinToken;
   });
   return found == _slots.end() ? nullptr : &*found;
 }

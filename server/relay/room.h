@@ -42,8 +42,8 @@ class Room {
   bool IsListed() const { return _settings.isVisible; }
 
   RoomSlot* Slot(int32_t actor);
-  // The kept slot of a dropped player whose rejoin token this is.
-  RoomSlot* DroppedSlotOf(const std::string& rejoinToken);
+  // The slot whose rejoin token this is, kept for a dropped player or still held by its old link.
+  RoomSlot* SlotOfRejoinToken(const std::string& rejoinToken);
   // A new slot with the next actor number; the first one makes its player the master client.
   RoomSlot& AddPlayer(Session& session, std::string rejoinToken);
   // Frees the slot for good, with its player's views. True when the master client changed.

@@ -96,18 +96,23 @@ Verdict RoomMembership::Join(Session& session, const wire::relay::JoinRoom& requ
   if (worker && *worker != _shared.worker) {
     OfferSeat(session, Seat{*worker, false, {}, request, now + _limits.seatLifetime});
   } else {
-    JoinHere(session, request);
+    JoinHere(session, request, now);
   }
   return std::nullopt;
 }
 
-void RoomMembership::JoinHere(Session& session, const wire::relay::JoinRoom& request) {
+void RoomMembership::JoinHere(Session& session, const wire::relay::JoinRoom& request, Clock::time_point now) {
   Room* room = _rooms.Find(request.name);
   if (room == nullptr) {
     _outbox.Send(session, RoomFailed{false, RoomFailureCode::NotFound, "no room of that name"});
     return;
   }
-  if (RoomSlot* kept = room->DroppedSlotOf(request.rejoinToken)) {
+  RoomSlot* kept = room->SlotOfRejoinToken(request.rejoinToken);
+  // A room without a time-to-live keeps no slots, so only a dropped player's slot is taken back there.
+  if (kept != nullptr && (kept->session == nullptr || room->Settings().playerTtlMs > 0)) {
+    // The player may be back before this relay has noticed its old link die: the token proves who it
+    // is, so the old link gives the slot up at once instead of the way back being refused.
+    if (kept->session != nullptr) Deactivate(*kept->session, now);
     kept->session = &session;
     Enter(session, *room, *kept, false);
     return;
@@ -139,7 +144,7 @@ Verdict RoomMembership::TakeSeat(Session& session, const wire::relay::TakeSeat& 
   if (seat->creating) {
     CreateHere(session, seat->create);
   } else {
-    JoinHere(session, seat->join);
+    JoinHere(session, seat->join, now);
   }
   return std::nullopt;
 }

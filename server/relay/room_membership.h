@@ -51,7 +51,7 @@ class RoomMembership {
   Verdict CheckSettings(const wire::relay::CreateRoom& request) const;
   Verdict CheckCreationRate(Session& session, Clock::time_point now) const;
   void CreateHere(Session& session, const wire::relay::CreateRoom& request);
-  void JoinHere(Session& session, const wire::relay::JoinRoom& request);
+  void JoinHere(Session& session, const wire::relay::JoinRoom& request, Clock::time_point now);
   void OfferSeat(Session& session, Seat seat);
   void Enter(Session& session, Room& room, RoomSlot& slot, bool created);
   void Deactivate(Session& session, Clock::time_point now);

@@ -190,6 +190,26 @@ TEST_F(RelayRoomsTest, ASilentPeerLosesItsLinkWithinSecondsAndKeepsItsSlot) {
   EXPECT_EQ(entered->localActor, actor);
 }
 
+TEST_F(RelayRoomsTest, AWayBackBeforeTheOldLinkIsNoticedTakesTheSlotFromIt) {
+  auto host = Clients().Greeted("host");
+  RelayRoomFixture::Create(*host, kRoom);
+  auto guest = Clients().Greeted("guest");
+  guest->Send(r::JoinRoom{kRoom, ""});
+  const auto first = guest->Take<r::RoomEntered>();
+  ASSERT_TRUE(first);
+  const int32_t actor = first->localActor;
+
+  guest->GoSilent();  // the relay still holds the old link while the player comes back
+  auto back = Clients().Greeted("guest-again");
+  back->Send(r::JoinRoom{kRoom, first->rejoinToken});
+  const auto entered = back->Take<r::RoomEntered>();
+  ASSERT_TRUE(entered) << "the way back is refused while the old link lingers";
+  EXPECT_EQ(entered->localActor, actor);
+  EXPECT_EQ(entered->players.size(), 2u) << "the old link's place is the one taken back, not a third";
+  EXPECT_TRUE(host->Take<r::PlayerLeft>([&](const r::PlayerLeft& m) { return m.actor == actor && !m.forGood; }));
+  EXPECT_TRUE(host->Take<r::PlayerEntered>([&](const r::PlayerEntered& m) { return m.player.actor == actor; }));
+}
+
 TEST_F(RelayRoomsTest, AKeptSlotIsFreedWhenItsTimeToLiveEnds) {
   auto host = Clients().Greeted("host");
   RelayRoomFixture::Create(*host, kRoom, RaceRoomSettings(2, 200));
