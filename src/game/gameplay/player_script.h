@@ -84,12 +84,13 @@ class PlayerScript : public engine::Component {
   void Update() override;
   void OnTriggerEnter2D(engine::Collider2D& other) override;
   void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+  // Online, tells the other peers this ball's score (only the owner's ball does).
+  void ShareScore();
 
  private:
   bool IsMine();
   void SendTurn(float speed, engine::Vec2 force);
   void Call_Turn_RPC(float speed, engine::Vec2 force);
-  void ShareScore();
   void Call_Score_RPC(int32_t score);
   void Debuff(debuffType type);
   void DisableMove();

@@ -187,7 +187,8 @@ void NetworkScript::SpawnPlayer() {
   engine::GameObject* ball = net->Instantiate(_sceneData.player, start->GetTransform().Position(), {}, 0,
                                               {wire::NetValue(static_cast<int32_t>(skin))});
   if (!ball) return;
-  if (controller) controller->SetPlayer(ball->GetComponent<PlayerScript>());
+  _ownBall = ball->GetComponent<PlayerScript>();
+  if (controller) controller->SetPlayer(_ownBall.Get());
   const platform::NetworkView* ballView = ball->GetComponent<platform::NetworkView>();
   platform::NetworkView* view = PV();
   if (ballView && view) view->Rpc(Call_SpawnPlayer, platform::RpcTarget::All, {ballView->ViewId()});
@@ -279,6 +280,7 @@ void NetworkScript::OnJoinedRoom() {
   engine::Log::Info(fmt::format("JoinedRoom - RoomName: {}, Creator: {}",
                                 GetRoomProperties(PropertyList::RoomNickName, room),
                                 GetRoomProperties(PropertyList::HostName, room)));
+  ShareOwnScore();  // back in after a dropped link: what was told while away never arrived
   joinedRoom.Invoke();
 }
 

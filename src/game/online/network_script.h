@@ -34,6 +34,8 @@ class NetworkView;
 
 namespace game {
 
+class PlayerScript;
+
 // The game's one bridge to the multiplayer service (the runtime's platform::MultiplayerService):
 // connects online or offline, keeps the cache of the rooms the lobby offers, creates and joins
 // two-player rooms, puts this peer's own networked ball into a race, and turns the service's
@@ -175,6 +177,8 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   void OnRejoinFailed(const std::string& reason) override;
 
  private:
+  // Tells the own race ball's score again, for a peer that may have missed it while a link was down.
+  void ShareOwnScore();
   void UpdateCachedRoomList(const std::vector<platform::RoomInfo>& roomList);
   // The runtime's service; null (logged, naming `operation`) when there is none.
   platform::MultiplayerService* Network(const char* operation) const;
@@ -191,6 +195,7 @@ class NetworkScript : public engine::Component, public platform::MultiplayerCall
   void ChangePlayerCount(int32_t count);
 
   engine::Ref<platform::NetworkView> _pv;
+  engine::Ref<PlayerScript> _ownBall;  // the ball this peer spawned into the room
   std::optional<wire::NetTable> _createRoomHast;  // the properties of the last CreateRoom
   std::vector<platform::RoomInfo> _cachedRoomList;
   const SceneData _sceneData;

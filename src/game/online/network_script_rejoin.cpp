@@ -3,6 +3,7 @@
 #include <spdlog/fmt/fmt.h>
 
 #include "engine/core/log.h"
+#include "game/gameplay/player_script.h"
 #include "game/online/network_script.h"
 #include "platform/net/net_player.h"
 
@@ -15,7 +16,12 @@ void NetworkScript::OnPlayerAway(const platform::NetPlayer& player) {
 
 void NetworkScript::OnPlayerBack(const platform::NetPlayer& player) {
   engine::Log::Info(fmt::format("Player {} is back", player.actorNumber));
+  ShareOwnScore();  // the scores told while it was away never reached it
   playerBack.Invoke(player.actorNumber);
+}
+
+void NetworkScript::ShareOwnScore() {
+  if (PlayerScript* ball = _ownBall.Get()) ball->ShareScore();
 }
 
 void NetworkScript::OnRejoinFailed(const std::string& reason) {

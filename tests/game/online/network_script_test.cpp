@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -393,6 +394,27 @@ TEST_F(NetworkScriptTest, SpawnPlayerSendsTheWornSkinWithTheBall) {
   platform::NetworkView* view = net.FindView(1001);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->InstantiationData(), online->instantiations[0].data) << "this peer's own ball is told the same";
+}
+
+// A score told while a link was down never arrives, so the own ball tells it again on each way back.
+TEST_F(NetworkScriptTest, TheOwnBallTellsItsScoreAgainWhenALinkComesBack) {
+  RegisterBall();
+  ConnectOnlineInRoom(1, 1, true);
+  script->SpawnPlayer();
+  const auto scoreCalls = [this] {
+    return std::count_if(online->sentRpcs.begin(), online->sentRpcs.end(), [](const auto& sent) {
+      return sent.message.viewId == 1001 && sent.message.method == game::PlayerScript::Call_Score;
+    });
+  };
+  online->Push([](platform::BackendListener& listener) { listener.OnBackendPlayerEntered({2, "Other", "other"}); });
+  online->Push([](platform::BackendListener& listener) { listener.OnBackendPlayerAway(2); });
+  RunFrames(1);
+  ASSERT_EQ(scoreCalls(), 0);
+  online->Push([](platform::BackendListener& listener) { listener.OnBackendPlayerBack(2); });
+  RunFrames(1);
+  EXPECT_EQ(scoreCalls(), 1) << "the other player is back";
+  script->OnJoinedRoom();
+  EXPECT_EQ(scoreCalls(), 2) << "this peer is back in";
 }
 
 TEST_F(NetworkScriptTest, SpawnPlayerCallsWithWrongArgumentsAreDropped) {
