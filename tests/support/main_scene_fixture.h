@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ class MainSceneFixture : public ::testing::Test {
   // Loads "Main" (at the end of a frame) and runs its first frame.
   void LoadMain();
   void RunFrames(int count);
+  // Runs frames until `done` holds; false when 10 s of real time passed first. For answers of a
+  // server, which come in real time, not game time.
+  bool RunUntil(const std::function<bool()>& done);
   // Clicks a button by object name through the UI, then runs a frame; fails the test when it cannot.
   void Click(const std::string& buttonName);
   // From the title to play: play, single player, the tutorial's close button once it shows, and the

@@ -6,15 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -31,7 +28,6 @@
 namespace game::testing {
 namespace {
 
-using namespace std::chrono_literals;
 using test_support::ServerProcess;
 
 constexpr int kSecond = 60;
@@ -52,17 +48,6 @@ class AdvertScreensTest : public MainSceneFixture {
     if (!_server) GTEST_SKIP() << ServerProcess::ProgramPath() << " is not built";
   }
 
-  // Runs frames until `done` holds; false when 10 s of real time passed first: the adverts' answers
-  // come in real time, not game time.
-  bool RunUntil(const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + 10s;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      RunFrames(1);
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
   static AdsScript& Ads() {
     AdsScript* ads = ServiceObjectScript::Ads();
     if (!ads) throw std::runtime_error("no service object has started");

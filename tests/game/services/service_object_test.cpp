@@ -4,11 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -21,7 +18,6 @@
 namespace game::testing {
 namespace {
 
-using namespace std::chrono_literals;
 using test_support::ServerProcess;
 
 std::map<std::string, std::string> AdvertServer(const std::optional<ServerProcess>& server) {
@@ -42,17 +38,6 @@ class ServiceObjectTest : public MainSceneFixture {
     if (!server) GTEST_SKIP() << ServerProcess::ProgramPath() << " is not built";
   }
 
-  // Runs frames until `done` holds; false when 10 s of real time passed first. The adverts'
-  // answers come in real time, not game time.
-  bool RunUntil(const std::function<bool()>& done) {
-    const auto giveUp = std::chrono::steady_clock::now() + 10s;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > giveUp) return false;
-      RunFrames(1);
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
-  }
   static bool BannerLoaded() {
     const AdsScript* ads = ServiceObjectScript::Ads();
     return ads && ads->Banner() && ads->Banner()->creative;
