@@ -41,9 +41,13 @@ int32_t RelayRoomFixture::Create(RelayTestClient& client, const std::string& roo
 }
 
 int32_t RelayRoomFixture::Join(RelayTestClient& client, const std::string& room) {
-  client.Send(r::JoinRoom{room, ""});
-  const auto entered = client.Take<r::RoomEntered>();
+  const auto entered = Enter(client, room);
   return entered ? entered->localActor : 0;
+}
+
+std::optional<r::RoomEntered> RelayRoomFixture::Enter(RelayTestClient& client, const std::string& room) {
+  client.Send(r::JoinRoom{room, ""});
+  return client.Take<r::RoomEntered>();
 }
 
 int32_t RelayRoomFixture::SpawnBall(RelayTestClient& client, int32_t actor, std::initializer_list<RelayTestClient*> others) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "relay_test_client.h"
@@ -29,6 +30,9 @@ class RelayRoomFixture {
                         const wire::relay::RoomSettings& settings = RaceRoomSettings());
   // `client` joins `room`; returns its actor number (0 when it did not get in).
   static int32_t Join(RelayTestClient& client, const std::string& room);
+  // The same, with all the room told `client` on entering (its actor, its rejoin token…); nothing
+  // when it was not let in.
+  static std::optional<wire::relay::RoomEntered> Enter(RelayTestClient& client, const std::string& room);
   // `client`, actor `actor`, instantiates its ball (view actor × 1000 + 1); `others` see it.
   static int32_t SpawnBall(RelayTestClient& client, int32_t actor, std::initializer_list<RelayTestClient*> others);
 

@@ -61,8 +61,7 @@ TEST_F(RelayRoomsTest, AThirdClientSeesTheRoomUntilItIsFullAndClosed) {
       << "the lobby lists the lobby-listed properties only";
 
   auto guest = Clients().Greeted("guest");
-  guest->Send(r::JoinRoom{kRoom, ""});
-  const auto entered = guest->Take<r::RoomEntered>();
+  const auto entered = RelayRoomFixture::Enter(*guest, kRoom);
   ASSERT_TRUE(entered);
   EXPECT_FALSE(entered->created);
   EXPECT_EQ(entered->masterActor, master);
@@ -135,8 +134,7 @@ TEST_F(RelayRoomsTest, ADroppedPlayerComesBackIntoItsSlotWithItsBall) {
   auto host = Clients().Greeted("host");
   const int32_t master = RelayRoomFixture::Create(*host, kRoom);
   auto guest = Clients().Greeted("guest");
-  guest->Send(r::JoinRoom{kRoom, ""});
-  const auto first = guest->Take<r::RoomEntered>();
+  const auto first = RelayRoomFixture::Enter(*guest, kRoom);
   ASSERT_TRUE(first);
   const int32_t actor = first->localActor;
   EXPECT_EQ(first->rejoinToken.size(), 32u);
@@ -168,8 +166,7 @@ TEST_F(RelayRoomsTest, ASilentPeerLosesItsLinkWithinSecondsAndKeepsItsSlot) {
   auto host = Clients().Greeted("host");
   RelayRoomFixture::Create(*host, kRoom);
   auto guest = Clients().Greeted("guest");
-  guest->Send(r::JoinRoom{kRoom, ""});
-  const auto first = guest->Take<r::RoomEntered>();
+  const auto first = RelayRoomFixture::Enter(*guest, kRoom);
   ASSERT_TRUE(first);
   const int32_t actor = first->localActor;
 
@@ -194,8 +191,7 @@ TEST_F(RelayRoomsTest, AWayBackBeforeTheOldLinkIsNoticedTakesTheSlotFromIt) {
   auto host = Clients().Greeted("host");
   RelayRoomFixture::Create(*host, kRoom);
   auto guest = Clients().Greeted("guest");
-  guest->Send(r::JoinRoom{kRoom, ""});
-  const auto first = guest->Take<r::RoomEntered>();
+  const auto first = RelayRoomFixture::Enter(*guest, kRoom);
   ASSERT_TRUE(first);
   const int32_t actor = first->localActor;
 
