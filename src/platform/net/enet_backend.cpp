@@ -42,6 +42,7 @@ EnetBackend::EnetBackend(RelayLinkSettings settings, HostLookup lookup)
     : _settings(std::move(settings)), _lookup(std::move(lookup)) {}
 
 EnetBackend::~EnetBackend() {
+  if (_inRoom && _phase == Phase::Ready) LeaveBeforeQuitting();
   for (ENetPeer* peer : {_peer, _seatPeer, _retiring}) {
     if (peer != nullptr) enet_peer_disconnect_now(peer, 0);
   }
@@ -119,6 +120,23 @@ void EnetBackend::AbandonLink() {
   if (_peer != nullptr) enet_peer_disconnect_now(_peer, 0);
   _peer = nullptr;
   EndLink(DisconnectCause::ConnectionLost);
+}
+
+// A game that quits in a room leaves it for good, so the other player is not kept waiting out the
+// time-to-live. The relay drops whatever a link still has queued when it hears the link close, so
+// the link closes only once its queue is through, and quitting waits for that a moment at most.
+void EnetBackend::LeaveBeforeQuitting() {
+  LeaveRoom();
+  enet_peer_disconnect_later(_peer, 0);
+  const auto giveUp = std::chrono::steady_clock::now() + kCloseWait;
+  ENetEvent event;
+  while (std::chrono::steady_clock::now() < giveUp && enet_host_service(_host, &event, 5) >= 0) {
+    if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    if (event.type == ENET_EVENT_TYPE_DISCONNECT && event.peer == _peer) {
+      _peer = nullptr;
+      return;
+    }
+  }
 }
 
 void EnetBackend::Disconnect() {

@@ -88,6 +88,8 @@ class EnetBackend final : public MultiplayerBackend {
   void OnLinkEnded(uint32_t reasonCode);
   void EndLink(DisconnectCause cause);
   void CheckDeadlines();
+  // Leaves the room for good and closes the link, waiting a moment at most; for the destructor.
+  void LeaveBeforeQuitting();
 
   RelayLinkSettings _settings;
   HostLookup _lookup;

@@ -489,6 +489,17 @@ INSTANTIATE_TEST_SUITE_P(
                       LostWayCase{"NoServerWithinTheWindow", false, "the server could not be reached again within 4 s"}),
     test_support::CaseName());
 
+TEST_F(EnetBackendTest, AGameThatQuitsInARoomLeavesItForGood) {
+  auto host = InLobby("host");
+  auto guest = InLobby("guest");
+  PairUp(*host, *guest);
+  const std::string guestActor = std::to_string(guest->net.LocalPlayer().actorNumber);
+  guest.reset();  // the game quits with its back end
+  ASSERT_TRUE(RunUntil({host.get()}, [&] { return host->Heard("OnPlayerLeftRoom " + guestActor); }))
+      << "the other player is kept waiting for the time-to-live";
+  EXPECT_FALSE(host->Heard("OnPlayerAway " + guestActor));
+}
+
 TEST_F(EnetBackendTest, ALeaveForGoodNeverComesBack) {
   auto host = InLobby("host");
   auto guest = InLobby("guest");
