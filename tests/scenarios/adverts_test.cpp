@@ -4,11 +4,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "engine/app/settings.h"
 #include "engine/core/game_object.h"
@@ -24,25 +21,12 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using test_support::GameSession;
 using test_support::ServerProcess;
 using test_support::Wallet;
 
 constexpr int32_t kCoinsToPlayFor = 3;
 constexpr int64_t kSecond = 60;
-
-// Runs frames until `done` holds; false when 10 s of real time passed first: the advert server's
-// answers come in real time, not in game time.
-bool RunUntilAnswered(GameSession& game, const std::function<bool()>& done) {
-  const auto giveUp = std::chrono::steady_clock::now() + 10s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    game.RunFrames(1);
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
 
 game::AdsScript& Ads() {
   game::AdsScript* ads = game::ServiceObjectScript::Ads();
@@ -64,14 +48,14 @@ TEST(AdvertsScenarioTest, TheOffersVideoWatchedToItsEndDoublesTheGamesCoinsInThe
   float doubled = 0;
   {
     GameSession game({.dataDir = progress.Path(), .environment = settings});
-    ASSERT_TRUE(RunUntilAnswered(game, [&] { return game.IsShown("AdvertBanner"); })) << "the banner from the start";
+    ASSERT_TRUE(game.RunUntilAnswered([&] { return game.IsShown("AdvertBanner"); })) << "the banner from the start";
     const float before = Wallet(game);
 
     const int32_t coins = test_support::PlayGameForCoins(game, kCoinsToPlayFor);
     ASSERT_GT(coins, 0) << "a game with coins to double";
     EXPECT_EQ(Wallet(game), before + static_cast<float>(coins));
     EXPECT_TRUE(game.IsShown("AdvertBanner")) << "the banner stays through the game";
-    ASSERT_TRUE(RunUntilAnswered(game, [] { return Ads().Video().IsLoaded(); }));
+    ASSERT_TRUE(game.RunUntilAnswered([] { return Ads().Video().IsLoaded(); }));
     ASSERT_TRUE(DoubleCoinOffered(game));
 
     ASSERT_TRUE(game.Click("DoubleCoinButton"));
@@ -84,7 +68,7 @@ TEST(AdvertsScenarioTest, TheOffersVideoWatchedToItsEndDoublesTheGamesCoinsInThe
 
     ASSERT_TRUE(game.Click("VideoCloseButton"));
     EXPECT_FALSE(game.IsShown("VideoPanel"));
-    ASSERT_TRUE(RunUntilAnswered(game, [] { return Ads().Video().IsLoaded(); })) << "the next video loads";
+    ASSERT_TRUE(game.RunUntilAnswered([] { return Ads().Video().IsLoaded(); })) << "the next video loads";
     game.RunFrames(kSecond);
     EXPECT_EQ(Wallet(game), before + 2 * static_cast<float>(coins)) << "paid once";
     EXPECT_EQ(test_support::ShownToasts(game).size(), 1u);

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "engine/core/game_object.h"
 #include "engine/core/runtime.h"
@@ -31,18 +28,6 @@ constexpr int64_t kSecond = 60;
 // A seed on which the autopilot scores three goals, a hat-trick, in four minutes of play.
 constexpr uint64_t kScoringSeed = 10;
 
-// Runs frames, giving the games service's worker time to answer, until `done` holds or ten seconds
-// of real time have passed.
-bool RunUntilAnswered(GameSession& game, const std::function<bool()>& done) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > limit) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    game.RunFrames(1);
-  }
-  return true;
-}
-
 bool NothingInFlight() { return !game::GameServiceScript::Client().HasRequestsInFlight(); }
 
 // Signed in through the title's button and dialog, a whole game played by the autopilot; its goals
@@ -52,7 +37,7 @@ TEST(GamesServiceScenario, TheGoalsOfASignedInGameShowOnTheAchievementsScreen) {
   test_support::ServerProcess server{{"--data-dir", (folder.Path() / "server").string()}, folder.Path() / "server.log"};
   const std::string serverUrl = test_support::GamesServiceUrl(server);
   GameSession game({.seed = kScoringSeed, .environment = {{"PLUNKFIELD_GAMES_SERVER_URL", serverUrl}}});
-  ASSERT_TRUE(RunUntilAnswered(game, NothingInFlight));
+  ASSERT_TRUE(game.RunUntilAnswered(NothingInFlight));
   ASSERT_FALSE(game::GameServiceScript::Client().IsSignedIn()) << "nobody signed in on this device yet";
   EXPECT_FALSE(game.IsShown("AchievementButton"));
 
@@ -61,7 +46,7 @@ TEST(GamesServiceScenario, TheGoalsOfASignedInGameShowOnTheAchievementsScreen) {
   const std::string player = game.TextOf("SignInName");
   ASSERT_FALSE(player.empty());
   ASSERT_TRUE(game.Click("SignInAcceptButton"));
-  ASSERT_TRUE(RunUntilAnswered(game, [] { return game::GameServiceScript::Client().IsSignedIn(); }));
+  ASSERT_TRUE(game.RunUntilAnswered([] { return game::GameServiceScript::Client().IsSignedIn(); }));
   EXPECT_EQ(game::GameServiceScript::Client().UserName(), player);
 
   ASSERT_TRUE(game.StartBotGame());
@@ -70,7 +55,7 @@ TEST(GamesServiceScenario, TheGoalsOfASignedInGameShowOnTheAchievementsScreen) {
   if (engine::GameObject* bot = game.Runtime().Find("Bot")) game.Runtime().Destroy(*bot);
   const int32_t goals = Controller().Player()->Score();
   ASSERT_GE(goals, 3) << "the seed's game scores a hat-trick";
-  ASSERT_TRUE(RunUntilAnswered(game, NothingInFlight));
+  ASSERT_TRUE(game.RunUntilAnswered(NothingInFlight));
   const auto goalsStored = test_support::StoredAchievement(serverUrl, player, "achievement_goal_25x");
   ASSERT_TRUE(goalsStored.has_value());
   EXPECT_EQ(goalsStored->currentSteps, std::min(goals, 25));
@@ -82,7 +67,7 @@ TEST(GamesServiceScenario, TheGoalsOfASignedInGameShowOnTheAchievementsScreen) {
   game.RunFrames(2);
   ASSERT_TRUE(game.Click("AchievementButton"));
   ASSERT_TRUE(game.IsShown("AchievementsPanel"));
-  ASSERT_TRUE(RunUntilAnswered(game, NothingInFlight));
+  ASSERT_TRUE(game.RunUntilAnswered(NothingInFlight));
 
   const auto* screens = game.Runtime().FindObjectOfType<game::GamesScreens>();
   ASSERT_NE(screens, nullptr);

@@ -1,6 +1,8 @@
 #include "support/game_session.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "engine/core/scene.h"
@@ -61,6 +63,16 @@ bool GameSession::RunUntil(const std::function<bool()>& done, int64_t maxFrames)
     RunFrames(1);
   }
   return done();
+}
+
+bool GameSession::RunUntilAnswered(const std::function<bool()>& done) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    RunFrames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 bool GameSession::StartBotGame() {

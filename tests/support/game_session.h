@@ -58,6 +58,9 @@ class GameSession {
   void RunFrames(int64_t count);
   // Runs frames until `done` holds; false when `maxFrames` passed first.
   bool RunUntil(const std::function<bool()>& done, int64_t maxFrames);
+  // Runs frames a millisecond of real time apart until `done` holds; false when 10 s of real time
+  // passed first. For a server's answers, which come in real time, not game time.
+  bool RunUntilAnswered(const std::function<bool()>& done);
   // Lets the autopilot play (it clicks through the menus and steers with the A and D keys, as a
   // player does) and runs until the ball is in play; false when that took more than 30 s.
   bool StartBotGame();

@@ -1,8 +1,5 @@
 #include "support/main_scene_fixture.h"
 
-#include <chrono>
-#include <thread>
-
 #include "engine/core/game_object.h"
 #include "game/gameplay/game_controller_script.h"
 #include "game/scenes/data/game_data.h"
@@ -45,15 +42,7 @@ void MainSceneFixture::LoadMain() { session.Start(); }
 
 void MainSceneFixture::RunFrames(int count) { session.RunFrames(count); }
 
-bool MainSceneFixture::RunUntil(const std::function<bool()>& done) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    RunFrames(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+bool MainSceneFixture::RunUntil(const std::function<bool()>& done) { return session.RunUntilAnswered(done); }
 
 void MainSceneFixture::Click(const std::string& buttonName) {
   EXPECT_TRUE(session.Click(buttonName)) << "cannot click " << buttonName;

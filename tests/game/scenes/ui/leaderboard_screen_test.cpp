@@ -76,11 +76,7 @@ TEST_P(LeaderboardScreenTest, RanksTheTopAndDrawsThePlayersOwnLine) {
   ASSERT_TRUE(test_support::SignInAndWait(GameServiceScript::Client(), "Ana"));
   game.RunFrames(1);
   ASSERT_TRUE(game.Click("LeaderboardButton"));
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (GameServiceScript::Client().HasRequestsInFlight() && std::chrono::steady_clock::now() < limit) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    game.RunFrames(1);
-  }
+  ASSERT_TRUE(game.RunUntilAnswered([] { return !GameServiceScript::Client().HasRequestsInFlight(); }));
   ASSERT_TRUE(game.IsShown("LeaderboardPanel"));
 
   std::vector<std::string> shown;
