@@ -65,10 +65,12 @@ Agreement CompareFromTheStart(const std::map<std::string, std::vector<std::strin
   return agreement;
 }
 
-// Whose network breaks: the master client's (actor 1) or the other player's (actor 2).
+// Whose network breaks: the master client's (actor 1) or the other player's (actor 2); and whether
+// it is mended a moment after the game noticed, before the relay has noticed the silence itself.
 struct DropCase {
   std::string name;
   bool masterDrops = false;
+  bool mendedAtOnce = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const DropCase& c) { return out << c.name; }
@@ -108,9 +110,11 @@ TEST_P(RaceRejoinScenario, APlayerWhoseNetworkBreaksComesBackIntoItsSlotAndBothR
   const Clock::time_point cutAt = Clock::now();
   proxy.SetCut(true);
   ASSERT_TRUE(RaceLog::WaitFor(dropped.DataDir(), "Disconnected", std::chrono::seconds(10))) << "the drop unseen";
-  ASSERT_TRUE(RaceLog::WaitFor(stayed.DataDir(), awayLine, std::chrono::seconds(25))) << "the server kept the player";
-  // A little longer, so that the first tries to come back meet the broken network too.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  if (!GetParam().mendedAtOnce) {
+    ASSERT_TRUE(RaceLog::WaitFor(stayed.DataDir(), awayLine, std::chrono::seconds(25))) << "the server kept the player";
+    // A little longer, so that the first tries to come back meet the broken network too.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+  }
   const Clock::time_point restoredAt = Clock::now();
   proxy.SetCut(false);
   ASSERT_TRUE(RaceLog::WaitFor(dropped.DataDir(), kBackPrefix, std::chrono::seconds(20))) << "never back in the room";
@@ -161,19 +165,21 @@ TEST_P(RaceRejoinScenario, APlayerWhoseNetworkBreaksComesBackIntoItsSlotAndBothR
 
   // The other peer's copy of the dropped ball stood still while it was away and moves again.
   const int32_t view = ownBalls.front();
-  const auto whileAway = stayedLog.Between(awayLine, backLine).BallTrack(view, false);
   const auto afterBack = stayedLog.Between(backLine).BallTrack(view, false);
+  EXPECT_GT(PathLength(afterBack), 1.0f) << "moving again once back";
+  if (GetParam().mendedAtOnce) return;  // away for a moment only
+  const auto whileAway = stayedLog.Between(awayLine, backLine).BallTrack(view, false);
   ASSERT_GE(whileAway.size(), 60u) << "a second or more away";
   const std::vector<RaceLog::BallSample> settled(whileAway.begin() + 30, whileAway.end());
   std::printf("The dropped ball on the other peer: %.3f units while away, %.3f after it came back\n",
               PathLength(settled), PathLength(afterBack));
   // A collision may still nudge the stilled copy a little; a copy that played on would go much further.
   EXPECT_LT(PathLength(settled), 0.3f) << "frozen while away";
-  EXPECT_GT(PathLength(afterBack), 1.0f) << "moving again once back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Who, RaceRejoinScenario,
-                         ::testing::Values(DropCase{"TheOtherPlayer", false}, DropCase{"TheMasterClient", true}),
+                         ::testing::Values(DropCase{"TheOtherPlayer", false}, DropCase{"TheMasterClient", true},
+                                           DropCase{"TheOtherPlayerForAMoment", false, true}),
                          test_support::CaseName());
 
 }  // namespace
