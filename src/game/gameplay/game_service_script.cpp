@@ -14,13 +14,12 @@
 #include "game/gameplay/game_service_ids.h"
 #include "game/store/game_store.h"
 #include "game/store/scrambled_prefs.h"
-#include "platform/http/http_error.h"
 #include "platform/http/http_url.h"
+#include "platform/http/server_url_setting.h"
 
 namespace game {
 namespace {
 
-constexpr const char* kDefaultServerUrl = "http://127.0.0.1:28080";
 constexpr double kDefaultTimeoutSeconds = 3.0;
 constexpr double kMaxTimeoutSeconds = 60.0;
 constexpr const char* kNoName = "0";  // what the preferences read for a key never written
@@ -43,7 +42,7 @@ const char* TrueOrFalse(bool flag) { return flag ? "True" : "False"; }
 }  // namespace
 
 void GameServiceScript::DefineSettings(engine::Settings& settings) {
-  settings.Define(kServerUrlKey, std::string(kDefaultServerUrl),
+  settings.Define(kServerUrlKey, std::string(platform::kLocalServerUrl),
                   "The games service (achievements and the leaderboard): the plain-HTTP root of plunkfield-server.");
   settings.Define(kTimeoutKey, kDefaultTimeoutSeconds,
                   "Seconds each step of a games-service request may take; above 0, at most 60.");
@@ -52,13 +51,7 @@ void GameServiceScript::DefineSettings(engine::Settings& settings) {
 
 void GameServiceScript::ApplySettings(const engine::Settings& settings) {
   platform::GamesClientConfiguration configuration;
-  configuration.serverUrl = settings.GetString(kServerUrlKey);
-  while (!configuration.serverUrl.empty() && configuration.serverUrl.back() == '/') configuration.serverUrl.pop_back();
-  try {
-    platform::HttpUrl::Parse(configuration.serverUrl);
-  } catch (const platform::HttpError& error) {
-    throw std::invalid_argument(fmt::format("setting {}: {}", kServerUrlKey, error.what()));
-  }
+  configuration.serverUrl = platform::HttpUrl::ServerRoot(platform::CheckedServerUrl(settings, kServerUrlKey));
   const double seconds = settings.GetDouble(kTimeoutKey);
   if (!(seconds > 0 && seconds <= kMaxTimeoutSeconds)) {
     throw std::invalid_argument(fmt::format("setting {}: the time-out must be above 0 and at most {} seconds, not {}",

@@ -7,8 +7,6 @@
 #include <stdexcept>
 
 #include "engine/app/settings.h"
-#include "platform/http/http_error.h"
-#include "platform/http/http_url.h"
 #include "wire/utf.h"
 
 namespace game {
@@ -41,12 +39,7 @@ void DefineAccountSettings(engine::Settings& settings) {
 
 AccountSettings AccountSettingsFrom(const engine::Settings& settings) {
   AccountSettings checked;
-  checked.serverUrl = settings.GetString(AccountSettings::kServerUrlKey);
-  try {
-    platform::HttpUrl::Parse(checked.serverUrl);
-  } catch (const platform::HttpError& error) {
-    throw Refused(AccountSettings::kServerUrlKey, error.what());
-  }
+  checked.serverUrl = platform::CheckedServerUrl(settings, AccountSettings::kServerUrlKey);
   const double seconds = settings.GetDouble(AccountSettings::kTimeoutKey);
   if (!(seconds > 0 && seconds <= kMaxTimeoutSeconds)) {
     throw Refused(

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string>
 
+#include "platform/http/server_url_setting.h"
+
 namespace engine {
 class Settings;
 }
@@ -16,7 +18,7 @@ struct AccountSettings {
   static constexpr const char* kTimeoutKey = "accounts.timeout_seconds";
   static constexpr const char* kUsernameKey = "accounts.username";
   static constexpr const char* kPasswordKey = "accounts.password";
-  static constexpr const char* kDefaultServerUrl = "http://127.0.0.1:28080/";
+  static constexpr const char* kDefaultServerUrl = platform::kLocalServerUrl;
   static constexpr double kDefaultTimeoutSeconds = 3.0;
   static constexpr const char* kDefaultUsername = "PlunkfieldSharedStats";
   static constexpr const char* kDefaultPassword = "grass-rows-rise-2718";

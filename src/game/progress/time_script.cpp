@@ -19,8 +19,6 @@
 #include "game/services/plugin_wrapper.h"
 #include "game/store/scrambled_prefs.h"
 #include "wire/http_date.h"
-#include "platform/http/http_error.h"
-#include "platform/http/http_url.h"
 #include "platform/net/multiplayer_service.h"
 
 namespace game {
@@ -76,12 +74,7 @@ void DefineTimeSettings(engine::Settings& settings) {
 
 void ApplyTimeSettings(const engine::Settings& settings) {
   TimeServerSettings checked;
-  checked.url = settings.GetString(TimeServerSettings::kUrlKey);
-  try {
-    platform::HttpUrl::Parse(checked.url);
-  } catch (const platform::HttpError& error) {
-    throw std::invalid_argument(fmt::format("setting {}: {}", TimeServerSettings::kUrlKey, error.what()));
-  }
+  checked.url = platform::CheckedServerUrl(settings, TimeServerSettings::kUrlKey);
   checked.timeout = CheckedTimeout(settings.GetDouble(TimeServerSettings::kTimeoutKey));
   TimeScript::Configure(std::move(checked));
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "platform/http/http_client.h"
+#include "platform/http/server_url_setting.h"
 
 namespace engine {
 class Settings;
@@ -16,7 +17,7 @@ namespace game {
 struct TimeServerSettings {
   static constexpr const char* kUrlKey = "time.server_url";
   static constexpr const char* kTimeoutKey = "time.timeout_seconds";
-  static constexpr const char* kDefaultUrl = "http://127.0.0.1:28080/";
+  static constexpr const char* kDefaultUrl = platform::kLocalServerUrl;
   static constexpr double kDefaultTimeoutSeconds = 3.0;
 
   std::string url = kDefaultUrl;

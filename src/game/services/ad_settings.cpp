@@ -5,13 +5,11 @@
 #include <stdexcept>
 
 #include "engine/app/settings.h"
-#include "platform/http/http_error.h"
 #include "platform/http/http_url.h"
+#include "platform/http/server_url_setting.h"
 
 namespace game {
 namespace {
-
-constexpr const char* kDefaultServerUrl = "http://127.0.0.1:28080/";
 
 std::string Identifier(const engine::Settings& settings, const char* key) {
   const std::string& value = settings.GetString(key);
@@ -26,7 +24,7 @@ std::string Identifier(const engine::Settings& settings, const char* key) {
 
 void AdSettings::Define(engine::Settings& settings) {
   const AdUnits defaults;
-  settings.Define(kServerUrlKey, std::string(kDefaultServerUrl),
+  settings.Define(kServerUrlKey, std::string(platform::kLocalServerUrl),
                   "The advert server the banner and the full-screen adverts come from: the plain-HTTP root of "
                   "plunkfield-server.");
   settings.Define(kAppIdKey, defaults.appId, "The game's identifier at the advert server; 1 to 64 bytes.");
@@ -39,11 +37,7 @@ void AdSettings::Define(engine::Settings& settings) {
 
 AdSettings AdSettings::From(const engine::Settings& settings) {
   AdSettings read;
-  try {
-    read.serverUrl = platform::HttpUrl::ServerRoot(settings.GetString(kServerUrlKey));
-  } catch (const platform::HttpError& error) {
-    throw std::invalid_argument(fmt::format("setting {}: {}", kServerUrlKey, error.what()));
-  }
+  read.serverUrl = platform::HttpUrl::ServerRoot(platform::CheckedServerUrl(settings, kServerUrlKey));
   read.units = {.appId = Identifier(settings, kAppIdKey),
                 .banner = Identifier(settings, kBannerUnitKey),
                 .rewardedVideo = Identifier(settings, kRewardedVideoUnitKey),

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "platform/http/server_url_setting.h"
 #include "platform/push/push_client.h"
 #include "wire/universal_date_time.h"
 
@@ -23,7 +24,7 @@ class ReminderScript : public engine::Component {
   static constexpr const char* kAppIdSetting = "push.app_id";
   static constexpr const char* kServerUrlSetting = "push.server_url";
   static constexpr const char* kDefaultAppId = "plunkfield-reminders";
-  static constexpr const char* kDefaultServerUrl = "http://127.0.0.1:28080/";
+  static constexpr const char* kDefaultServerUrl = platform::kLocalServerUrl;
   static constexpr std::chrono::seconds kDelay{30};
   static constexpr const char* kIndonesianText = "Jangan sampai ketinggalan dari yang lain di Plunkfield";
   static constexpr const char* kEnglishText = "Don't miss the excitement play Plunkfield";

@@ -13,12 +13,14 @@
 #include "engine/core/task.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_response.h"
+#include "platform/http/http_url.h"
+#include "platform/http/server_url_setting.h"
 
 namespace platform {
 
 // Where the games service is and how long each request may take.
 struct GamesClientConfiguration {
-  std::string serverUrl = "http://127.0.0.1:28080";  // plain HTTP, without a trailing '/'
+  std::string serverUrl = HttpUrl::ServerRoot(kLocalServerUrl);  // plain HTTP, without a trailing '/'
   std::chrono::milliseconds timeout{5000};
 };
 
