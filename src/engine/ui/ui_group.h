@@ -17,6 +17,12 @@ class UiGroup : public Component {
   void SetInteractable(bool interactable) { Change(_interactable, interactable); }
   bool BlocksRaycasts() const { return _blocksRaycasts; }
   void SetBlocksRaycasts(bool blocks) { Change(_blocksRaycasts, blocks); }
+  // A panel shown whole (seen, interactable, catching the pointer) or hidden whole.
+  void SetShown(bool shown) {
+    SetAlpha(shown ? 1.0f : 0.0f);
+    SetInteractable(shown);
+    SetBlocksRaycasts(shown);
+  }
 
   // What every group from `object` up to the root canvas of its UI tree makes of it (up to the root
   // object when it is under no canvas): as in the layout, groups above a canvas do not reach its tree.

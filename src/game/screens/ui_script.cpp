@@ -84,10 +84,7 @@ void UIScript::Update() {
 }
 
 void UIScript::SetPanel(engine::UiGroup* panel, bool isShow) {
-  if (!panel) return;
-  panel->SetAlpha(isShow ? 1.0f : 0.0f);
-  panel->SetInteractable(isShow);
-  panel->SetBlocksRaycasts(isShow);
+  if (panel) panel->SetShown(isShow);
 }
 
 void UIScript::StartGame() {

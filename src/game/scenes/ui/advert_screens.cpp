@@ -28,13 +28,6 @@ constexpr float kBallBouncesPerSecond = 1.2f;
 constexpr float kBallStartX = -300, kBallTravel = 600;
 constexpr float kBallLowY = -120, kBallBounceHeight = 260;
 
-void ShowPanel(engine::UiGroup* panel, bool shown) {
-  if (!panel) return;
-  panel->SetAlpha(shown ? 1.0f : 0.0f);
-  panel->SetInteractable(shown);
-  panel->SetBlocksRaycasts(shown);
-}
-
 void SetText(engine::UiText* text, std::string value) {
   if (text && text->Text() != value) text->SetText(std::move(value));
 }
@@ -70,7 +63,7 @@ void AdvertScreens::ShowInterstitial() {
   const AdsScript* ads = ServiceObjectScript::Ads();
   const platform::InterstitialAd* advert = ads ? ads->ShownInterstitial().get() : nullptr;
   const bool showing = advert && advert->IsShowing() && advert->Creative();
-  ShowPanel(_data.interstitialPanel.Get(), showing);
+  if (engine::UiGroup* group = _data.interstitialPanel.Get()) group->SetShown(showing);
   if (!showing) return;
   const platform::AdCreative& creative = *advert->Creative();
   if (!_interstitial || !_interstitial->Is(creative)) {
@@ -89,7 +82,7 @@ void AdvertScreens::ShowVideo() {
   const AdsScript* ads = ServiceObjectScript::Ads();
   const platform::RewardedVideo* video = ads ? &ads->Video() : nullptr;
   const bool playing = video && video->IsPlaying();
-  ShowPanel(_data.videoPanel.Get(), playing);
+  if (engine::UiGroup* group = _data.videoPanel.Get()) group->SetShown(playing);
   if (!playing) return;
   const platform::AdCreative& creative = *video->Playing();
   if (!_video || !_video->Is(creative)) {

@@ -14,13 +14,6 @@
 namespace game {
 namespace {
 
-void Show(engine::UiGroup* panel, bool shown) {
-  if (!panel) return;
-  panel->SetAlpha(shown ? 1.0f : 0.0f);
-  panel->SetInteractable(shown);
-  panel->SetBlocksRaycasts(shown);
-}
-
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
   if (engine::GameObject* target = object.Get()) target->SetActive(active);
 }
@@ -49,7 +42,7 @@ void GamesScreens::OpenAchievements() {
   CloseAll();
   platform::GamesClient& client = GameServiceScript::Client();
   ShowAchievements(AchievementRows(client.Achievements(), GameServiceIds::Current()));
-  Show(_data.achievementsPanel.Get(), true);
+  if (engine::UiGroup* group = _data.achievementsPanel.Get()) group->SetShown(true);
   // The service's own record, which other devices may have added to.
   engine::Ref<GamesScreens> self(this);
   client.LoadAchievements([self](bool loaded) {
@@ -69,7 +62,7 @@ void GamesScreens::OpenLeaderboard() {
   ShowLeaderboardRow(_data.ownRow, nullptr);
   SetActive(_data.ownRowGap, false);
   SetText(_data.leaderboardStatus, _data.texts.loading);
-  Show(_data.leaderboardPanel.Get(), true);
+  if (engine::UiGroup* group = _data.leaderboardPanel.Get()) group->SetShown(true);
   engine::Ref<GamesScreens> self(this);
   GameServiceScript::Client().LoadLeaderboard([self](std::optional<platform::LeaderboardPage> page) {
     GamesScreens* screens = self.Get();
@@ -80,8 +73,8 @@ void GamesScreens::OpenLeaderboard() {
 }
 
 void GamesScreens::CloseAll() {
-  Show(_data.achievementsPanel.Get(), false);
-  Show(_data.leaderboardPanel.Get(), false);
+  if (engine::UiGroup* group = _data.achievementsPanel.Get()) group->SetShown(false);
+  if (engine::UiGroup* group = _data.leaderboardPanel.Get()) group->SetShown(false);
 }
 
 void GamesScreens::ShowAchievements(std::vector<AchievementRow> rows) {

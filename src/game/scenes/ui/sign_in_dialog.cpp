@@ -5,16 +5,6 @@
 #include "engine/ui/ui_text.h"
 
 namespace game {
-namespace {
-
-void Show(engine::UiGroup* panel, bool shown) {
-  if (!panel) return;
-  panel->SetAlpha(shown ? 1.0f : 0.0f);
-  panel->SetInteractable(shown);
-  panel->SetBlocksRaycasts(shown);
-}
-
-}  // namespace
 
 void SignInDialog::Awake() {
   engine::Ref<SignInDialog> self(this);
@@ -40,7 +30,7 @@ void SignInDialog::Open(const std::string& remembered, GameServiceScript::NameAn
   } else {
     ShowName(remembered);
   }
-  Show(_data.panel.Get(), true);
+  if (engine::UiGroup* group = _data.panel.Get()) group->SetShown(true);
 }
 
 void SignInDialog::Click_SignIn() { Close(true); }
@@ -57,7 +47,7 @@ void SignInDialog::ShowName(std::string name) {
 }
 
 void SignInDialog::Close(bool signIn) {
-  Show(_data.panel.Get(), false);
+  if (engine::UiGroup* group = _data.panel.Get()) group->SetShown(false);
   GameServiceScript::NameAnswer answer = std::move(_answer);
   _answer = nullptr;
   if (answer) answer(signIn ? std::optional<std::string>(_name) : std::nullopt);

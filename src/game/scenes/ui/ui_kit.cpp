@@ -30,10 +30,7 @@ engine::GameObject& UiKit::Node(const std::string& name, engine::GameObject& par
 engine::GameObject& UiKit::Panel(const std::string& name, engine::GameObject& parent, bool shown) {
   engine::GameObject& panel = _scene.CreateObject(name, &parent.GetTransform());
   panel.AddComponent<engine::UiRect>().StretchToParent();
-  auto& group = panel.AddComponent<engine::UiGroup>();
-  group.SetAlpha(shown ? 1.0f : 0.0f);
-  group.SetInteractable(shown);
-  group.SetBlocksRaycasts(shown);
+  panel.AddComponent<engine::UiGroup>().SetShown(shown);
   return panel;
 }
 
