@@ -73,6 +73,18 @@ TEST_F(PlunkfieldProgramTest, AScreenshotThatCannotBeSavedEndsTheRunWithExitCode
   EXPECT_EQ(Occurrences(result.output, "is a file, not a folder"), 2u) << "the log line and the exit message";
 }
 
+// A reminder server's address that is not plain HTTP stops the game at start-up naming the setting,
+// like every other service address, instead of failing when the first scene asks for reminders.
+TEST_F(PlunkfieldProgramTest, AnUnusableReminderServerAddressStopsTheGameNamingTheSetting) {
+  const std::filesystem::path config = Write("config.toml", "push.server_url = \"ftp://127.0.0.1:1/\"\n");
+  const auto result = RunPlunkfield(
+      {"--headless", "--frames", "5", "--data-dir", DataDir().string(), "--config", config.string()}, scratch.Path());
+  ASSERT_TRUE(result.exitCode) << result.output;
+  EXPECT_NE(*result.exitCode, 0) << result.output;
+  EXPECT_THAT(result.output, HasSubstr("plunkfield: setting push.server_url: ftp://127.0.0.1:1/"));
+  EXPECT_THAT(result.output, Not(HasSubstr("Start of"))) << "no component started";
+}
+
 // A damaged high score stops the game at start-up with a message naming the file, before any part of
 // the game reads or writes, and the store keeps every byte, the wallet's coins included.
 TEST_F(PlunkfieldProgramTest, ADamagedStoreStopsTheGameAtStartUpAndKeepsTheFile) {

@@ -8,6 +8,7 @@
 #include "engine/app/app_facts.h"
 #include "game/services/reminder_script.h"
 #include "platform/android/android_settings.h"
+#include "platform/http/server_url_setting.h"
 #include "platform/net/enet_backend.h"
 #include "platform/net/relay_link_settings.h"
 
@@ -18,7 +19,7 @@ namespace {
 constexpr const char* kPushDeviceFile = "push_device.json";
 
 platform::PushClientOptions PushOptions(engine::Runtime& runtime, const engine::Settings& settings) {
-  platform::PushClientOptions options{.serverUrl = settings.GetString(ReminderScript::kServerUrlSetting)};
+  platform::PushClientOptions options{.serverUrl = platform::CheckedServerUrl(settings, ReminderScript::kServerUrlSetting)};
   if (const auto* facts = runtime.Service<engine::AppFacts>())
     options.deviceFile = facts->PersistentDataPath() / kPushDeviceFile;
   return options;
